@@ -1,0 +1,66 @@
+// Coordinate reading: the four coordinate texts of one pair turned into signed radians.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvek {
+
+// Longest texts: DDMMSSH for a latitude, DDDMMSSH for a longitude.
+constexpr std::size_t latitude_chars = 7;
+constexpr std::size_t longitude_chars = 8;
+
+// Deliberately not 180/pi: with this value 90 degrees lands about 1.9e-10 short of pi/2, so
+// no colatitude is ever exactly 0 or pi and the course formula never divides by zero.
+constexpr double degrees_per_radian = 57.29577952;
+
+// The coordinate text buffers, zero-filled and alive for the whole run. The modes fill them,
+// the reading folds them in place, the result line prints them.
+extern char latitude1_text[8];
+extern char longitude1_text[10];
+extern char latitude2_text[8];
+extern char longitude2_text[10];
+
+// Copies four texts into the coordinate text buffers, each cut to its longest length; the
+// buffer's zero byte behind that length keeps a cut text terminated.
+void store_coord_texts(const char* lat1, const char* lon1, const char* lat2, const char* lon2);
+
+// One record of the table that drives the reading; the field pointers lead to storage of the
+// slot's own, so the table itself stays constant.
+struct CoordSlot {
+    char* text;
+    int degree_digits;
+    char* degree_field;
+    char* minute_field;
+    char* second_field;
+    std::int16_t* degrees;
+    double* minutes;
+    double* seconds;
+};
+
+extern const std::array<CoordSlot, 4> coord_slots;
+
+// A successful reading: radians, north and east positive.
+struct PointPair {
+    double lat1;
+    double lon1;
+    double lat2;
+    double lon2;
+};
+
+// The point pair of the last successful reading.
+extern PointPair point_pair;
+
+// The message of the last failed evaluation; points at a constant text.
+extern const char* error_message;
+
+// Reads the four coordinate texts through the slot table. Returns 1 with point_pair filled,
+// or 0 with error_message set; the texts are left folded either way.
+int read_slots();
+
+// The decimal degrees of one coordinate, rounded once from the exact value, so that every
+// spelling of one angle gives the same double.
+double decimal_degrees(int degrees, double minutes, double seconds);
+
+} // namespace tarvek

@@ -1,0 +1,80 @@
+#include "coords/coords.hpp"
+#include "geo/extended.hpp"
+#include "geo/geo.hpp"
+
+#include <cmath>
+
+namespace tarvek {
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double two_pi = 6.283185307179586;
+constexpr double half_pi = 1.5707963267948966;
+// Typed longitudes 180 degrees apart differ by pi - 3.8e-10 after conversion; this catches them.
+constexpr double opposite_meridian_tolerance_radians = 1e-9;
+
+constexpr double due_north_degrees = 360.0;
+constexpr double due_south_degrees = 180.0;
+
+// The route over a pole: due north or due south, decided by which pole is nearer the route.
+double opposite_meridian_course(double lat1, double lat2) {
+    if (lat1 < 0.0) {
+        if (lat2 < 0.0) {
+            return due_south_degrees;
+        }
+        return std::fabs(lat1) <= lat2 ? due_north_degrees : due_south_degrees;
+    }
+    if (lat2 >= 0.0) {
+        return due_north_degrees;
+    }
+    return std::fabs(lat2) >= lat1 ? due_south_degrees : due_north_degrees;
+}
+
+} // namespace
+
+double initial_course(double lat1, double lon1, double lat2, double lon2) {
+    bool crossed = false;
+    double delta = std::fabs(lon1 - lon2);
+    if (delta > pi) {
+        delta = two_pi - delta;
+        crossed = true;
+    }
+    if (std::fabs(delta - pi) < opposite_meridian_tolerance_radians) {
+        return opposite_meridian_course(lat1, lat2);
+    }
+    const double h = delta / 2;
+    if (h == 0.0) {
+        return lat1 <= lat2 ? due_north_degrees : due_south_degrees;
+    }
+
+    // Napier's analogies on the triangle of the north pole and the two points.
+    const double a = half_pi - lat1;
+    const double b = half_pi - lat2;
+    const double s = (a + b) / 2;
+    const double d = (b - a) / 2;
+    const double tan_h = std::tan(h);
+    const double cos_s = std::cos(s);
+    // Each chain runs left to right in extended precision and is rounded once.
+    const auto t1 = static_cast<double>(1.0L / tan_h * std::sin(d) / std::sin(s));
+    const auto t2 = static_cast<double>(1.0L / tan_h * std::cos(d) / cos_s);
+
+    double p = std::atan(t2);
+    // The half-sum of the base angles lies in the quadrant of the half-sum of the sides; the
+    // sign of the computed cosine decides, since a test on the latitudes can disagree with it
+    // in the last bit.
+    if (cos_s < 0.0) {
+        p += pi;
+    }
+    const double q = std::atan(t1);
+    double course = (p + q) * degrees_per_radian;
+
+    if ((lon1 > lon2 && !crossed) || (lon1 < lon2 && crossed)) {
+        course = 360.0 - course;
+    }
+    if (course > 360.0) {
+        course -= 360.0;
+    }
+    return course;
+}
+
+} // namespace tarvek
