@@ -3,7 +3,7 @@
 //
 // A case file is a list of cases; a line starting with '#' is a comment:
 //
-//   case NAME: what the case shows or which fault it guards against
+//   case NAME: what the case shows, or which fault it guards against
 //   args: WORD...           program arguments; a word may be a "quoted" string
 //   file NAME: VALUE        a file created in the case's working directory
 //   dir NAME:               a directory created there
@@ -216,19 +216,19 @@ std::vector<Case> parse_cases(const std::string& path) {
 
     std::vector<Case> cases;
     for (const auto& [line, text] : lines) {
+        if (text.rfind("case ", 0) == 0) {
+            Case c;
+            c.name = text.substr(5);
+            c.line = line;
+            cases.push_back(c);
+            continue;
+        }
         const std::size_t colon = text.find(':');
         if (colon == std::string::npos) {
             syntax_error(path, line, "expected KEY: VALUE");
         }
         const std::string key = text.substr(0, colon);
         const std::string value = text.substr(colon + 1);
-        if (key.rfind("case ", 0) == 0) {
-            Case c;
-            c.name = key.substr(5);
-            c.line = line;
-            cases.push_back(c);
-            continue;
-        }
         if (cases.empty()) {
             syntax_error(path, line, "field before the first case");
         }
@@ -319,6 +319,9 @@ bool run_case(const std::string& program, const Case& c) {
     const std::string out_path = root + "/stdout";
     const std::string err_path = root + "/stderr";
 
+    // Flush first, or the child's freopen writes our pending output a second time.
+    std::cout.flush();
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(work.c_str()) != 0) {

@@ -3,10 +3,13 @@
 #include "coords/fold.hpp"
 #include "driver/arg_pair.hpp"
 #include "driver/console.hpp"
+#include "driver/find_switch.hpp"
+#include "driver/pair_file.hpp"
 #include "driver/usage.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tarvek {
 
@@ -18,17 +21,40 @@ namespace {
 
 constexpr const char* banner = "\nTARVEK.EXE, VERSION 3.02 - A PUBLIC DOMAIN PROGRAM BY PELLIMAR\n";
 
+[[noreturn]] void out_of_memory() {
+    err_printf("Not enough memory\a\n");
+    end_program(1);
+}
+
+// A heap copy of text, or nullptr when memory cannot be had.
+char* copy_text(const char* text) {
+    const std::size_t size = std::strlen(text) + 1;
+    void* copy = std::malloc(size);
+    return copy != nullptr ? static_cast<char*>(std::memcpy(copy, text, size)) : nullptr;
+}
+
 } // namespace
 
 void program_entry(int count, char** args) {
+    // File systems here are case-sensitive: the file is opened, and named in messages, as typed.
+    char* typed_file_name = count >= 2 ? copy_text(args[1]) : nullptr;
     fold_args(count, args);
     out_printf("%s", banner);
     line_buffer = static_cast<char*>(std::malloc(line_buffer_bytes));
-    if (line_buffer == nullptr) {
-        err_printf("Not enough memory\a\n");
-        end_program(1);
+    if (line_buffer == nullptr || (count >= 2 && typed_file_name == nullptr)) {
+        out_of_memory();
     }
     switch (count) {
+    case 2:
+        run_pair_file(typed_file_name, line_buffer, 0);
+        break;
+    case 3:
+        if (find_switch(count, args, "/C", 0) != nullptr) {
+            run_pair_file(typed_file_name, line_buffer, 1);
+        } else {
+            show_usage();
+        }
+        break;
     case 5:
         run_arg_pair(args);
         break;

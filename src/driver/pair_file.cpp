@@ -1,0 +1,62 @@
+#include "driver/pair_file.hpp"
+
+#include "coords/coords.hpp"
+#include "driver/console.hpp"
+#include "driver/entry.hpp"
+#include "driver/line_scan.hpp"
+#include "driver/report.hpp"
+#include "driver/text_file.hpp"
+#include "geo/geo.hpp"
+
+#include <memory>
+
+namespace tarvek {
+
+void run_pair_file(const char* file_name, char* line_buffer, int echo) {
+    // The reader's block is large: keep it off the stack.
+    const auto file = std::make_unique<TextFile>();
+    if (!file->open(file_name)) {
+        err_printf("Can't open file %s\a\n", file_name);
+        end_program(1);
+    }
+    print_header();
+
+    // Wide enough never to wrap, so an error past line 65,535 names its own line.
+    unsigned long long line_number = 0;
+    for (;;) {
+        ++line_number;
+        const TextFile::ReadStatus status = file->read_line(line_buffer, line_buffer_bytes);
+        if (status == TextFile::ReadStatus::end) {
+            break;
+        }
+        if (status == TextFile::ReadStatus::error) {
+            err_printf("Error reading file %s\a\n", file_name);
+            end_program(1);
+        }
+        const int tokens = scan_pair_line(line_buffer);
+        if (tokens == 0 || latitude1_text[0] == ':') {
+            if (echo != 0) {
+                // From the second character: the colon, or the first blank, is dropped.
+                out_printf("%s", line_buffer + 1);
+            }
+            continue;
+        }
+        if (tokens < 4) {
+            err_printf("Error in line %llu:  Partial coordinate\a\n", line_number);
+            error_flag = 1;
+            continue;
+        }
+        if (evaluate_pair() == 0) {
+            err_printf("Error in line %llu:  %s\a\n", line_number, error_message);
+            error_flag = 1;
+            continue;
+        }
+        print_result();
+    }
+    if (!file->close()) {
+        err_printf("Couldn't close file %s\a\n", file_name);
+        end_program(1);
+    }
+}
+
+} // namespace tarvek

@@ -1,0 +1,11 @@
+// Batch file mode: every pair of a text file under one header box.
+#pragma once
+
+namespace tarvek {
+
+// Evaluates every line of the file file_name, reading through line_buffer; echo 1 copies
+// comment and blank lines to standard output. A file that cannot be opened, read or closed
+// ends the process with status 1; a bad line sets error_flag and the run goes on.
+void run_pair_file(const char* file_name, char* line_buffer, int echo);
+
+} // namespace tarvek

@@ -1,0 +1,103 @@
+#include "driver/text_file.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvek {
+namespace {
+
+constexpr unsigned char ctrl_z = 0x1A;
+
+} // namespace
+
+TextFile::~TextFile() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+bool TextFile::open(const char* name) {
+    // Binary mode: the text-mode translation is ours, identical on every platform.
+    file_ = std::fopen(name, "rb");
+    return file_ != nullptr;
+}
+
+bool TextFile::close() {
+    std::FILE* file = file_;
+    file_ = nullptr;
+    return std::fclose(file) == 0;
+}
+
+bool TextFile::refill() {
+    pos_ = 0;
+    end_ = 0;
+    if (ended_ || failed_) {
+        return false;
+    }
+    std::size_t have = 0;
+    if (held_cr_) {
+        block_[have++] = '\r';
+        held_cr_ = false;
+    }
+    const std::size_t got = std::fread(block_ + have, 1, block_bytes - have, file_);
+    if (got < block_bytes - have) {
+        if (std::ferror(file_)) {
+            failed_ = true;
+            return false;
+        }
+        ended_ = true;
+    }
+    std::size_t raw_end = have + got;
+
+    // A Ctrl-Z ends the file: nothing from it on is ever read.
+    if (void* z = std::memchr(block_, ctrl_z, raw_end)) {
+        raw_end = static_cast<std::size_t>(static_cast<unsigned char*>(z) - block_);
+        ended_ = true;
+    }
+    // A carriage return that closes the block waits for the next byte to decide its fate.
+    if (!ended_ && raw_end > 0 && block_[raw_end - 1] == '\r') {
+        held_cr_ = true;
+        --raw_end;
+    }
+    // Drop every carriage return that stands before a line feed, compacting in place.
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < raw_end; ++in) {
+        const unsigned char c = block_[in];
+        if (c == '\r' && in + 1 < raw_end && block_[in + 1] == '\n') {
+            continue;
+        }
+        block_[out++] = c;
+    }
+    end_ = out;
+    return end_ > 0 || !ended_;
+}
+
+TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size) {
+    std::size_t length = 0;
+    const std::size_t room = size - 1;
+    while (length < room) {
+        if (pos_ == end_ && !refill()) {
+            break;
+        }
+        const std::size_t want = std::min(room - length, end_ - pos_);
+        const unsigned char* start = block_ + pos_;
+        const void* newline = std::memchr(start, '\n', want);
+        const std::size_t take =
+            newline != nullptr
+                ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - start) + 1
+                : want;
+        std::memcpy(buffer + length, start, take);
+        length += take;
+        pos_ += take;
+        if (newline != nullptr) {
+            break;
+        }
+    }
+    buffer[length] = '\0';
+    if (failed_) {
+        return ReadStatus::error;
+    }
+    return length > 0 ? ReadStatus::line : ReadStatus::end;
+}
+
+} // namespace tarvek

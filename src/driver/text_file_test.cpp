@@ -1,0 +1,94 @@
+#include "driver/text_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tarvek {
+namespace {
+
+// Writes bytes to a temporary file and reads it back line by line with a 160-byte buffer.
+std::vector<std::string> read_lines(const std::string& bytes) {
+    // Tests run as parallel processes: one file name per test.
+    static int serial = 0;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tarvek_text_file_" +
+                       std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                       std::to_string(++serial));
+    std::ofstream(path, std::ios::binary) << bytes;
+    TextFile file;
+    EXPECT_TRUE(file.open(path.string().c_str()));
+    std::vector<std::string> lines;
+    char buffer[160];
+    TextFile::ReadStatus status;
+    while ((status = file.read_line(buffer, sizeof buffer)) == TextFile::ReadStatus::line) {
+        lines.emplace_back(buffer);
+    }
+    EXPECT_EQ(status, TextFile::ReadStatus::end);
+    EXPECT_TRUE(file.close());
+    std::filesystem::remove(path);
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextFile, ReadsDosTextMode) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"line feeds", "a\nb\n", {"a\n", "b\n"}},
+        {"carriage return before line feed dropped", "a\r\nb\r\n", {"a\n", "b\n"}},
+        {"mixed endings", "a\r\nb\nc", {"a\n", "b\n", "c"}},
+        {"lone carriage returns kept", "a\rb\r\r\n\r", {"a\rb\r\n", "\r"}},
+        {"Ctrl-Z ends the file", "a\nb\x1a" "c\nd\n", {"a\n", "b"}},
+        {"Ctrl-Z first", "\x1a" "a\n", {}},
+        {"NUL bytes are data", std::string("a\0b\n", 4), {"a"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_lines(c.bytes), c.lines) << c.what;
+    }
+}
+
+TEST(TextFile, LongLinesComeInPiecesOf159) {
+    const std::string long_line(400, 'x');
+    EXPECT_EQ(read_lines(long_line + "\n"),
+              (Lines{std::string(159, 'x'), std::string(159, 'x'), std::string(82, 'x') + "\n"}));
+    // A line of exactly 159 characters leaves its newline for the next read.
+    EXPECT_EQ(read_lines(std::string(159, 'y') + "\r\nz\n"),
+              (Lines{std::string(159, 'y'), "\n", "z\n"}));
+}
+
+TEST(TextFile, CarriageReturnAcrossABlockBoundaryIsStillDropped) {
+    // 65,536-byte blocks: put the CR as the last byte of the first block.
+    std::string bytes;
+    while (bytes.size() + 100 < 65535) {
+        bytes += std::string(99, 'q') + "\n";
+    }
+    bytes += std::string(65535 - bytes.size(), 'r');
+    bytes += "\r\nend\r";
+    const Lines lines = read_lines(bytes);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2].back(), '\n');
+    EXPECT_NE(lines[lines.size() - 2][lines[lines.size() - 2].size() - 2], '\r');
+    EXPECT_EQ(lines.back(), "end\r");
+}
+
+TEST(TextFile, DirectoryIsAReadError) {
+    TextFile file;
+    if (!file.open(std::filesystem::temp_directory_path().string().c_str())) {
+        GTEST_SKIP() << "this platform does not open directories as files";
+    }
+    char buffer[160];
+    EXPECT_EQ(file.read_line(buffer, sizeof buffer), TextFile::ReadStatus::error);
+}
+
+} // namespace
+} // namespace tarvek
