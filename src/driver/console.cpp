@@ -1,8 +1,59 @@
 #include "driver/console.hpp"
 
+#include <array>
 #include <cstdarg>
 
+#if defined(_WIN32)
+#define TARVEK_POSIX_TERMINALS 0
+#else
+#define TARVEK_POSIX_TERMINALS 1
+#include <unistd.h>
+#endif
+
 namespace tarvek {
+namespace {
+
+// The upper half of code page 437 in UTF-8, indexed by byte - 0x80.
+constexpr std::array<const char*, 128> cp437_upper_utf8{
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
+};
+
+// Whether standard output and standard error are terminals that show UTF-8.
+bool stdout_shows_utf8 = false;
+bool stderr_shows_utf8 = false;
+
+void put_own(std::FILE* stream, bool utf8, const char* text) {
+    if (!utf8) {
+        std::fputs(text, stream);
+        return;
+    }
+    for (; *text != '\0'; ++text) {
+        const auto byte = static_cast<unsigned char>(*text);
+        if (byte < 0x80) {
+            std::fputc(byte, stream);
+        } else {
+            std::fputs(cp437_upper_utf8[byte - 0x80], stream);
+        }
+    }
+}
+
+} // namespace
+
+void console_init() {
+#if TARVEK_POSIX_TERMINALS
+    // A terminal here shows UTF-8, where raw code page 437 bytes would arrive as garbage. A
+    // Windows console keeps the bytes unchanged.
+    stdout_shows_utf8 = isatty(STDOUT_FILENO) == 1;
+    stderr_shows_utf8 = isatty(STDERR_FILENO) == 1;
+#endif
+}
 
 void out_printf(const char* format, ...) {
     va_list args;
@@ -17,5 +68,9 @@ void err_printf(const char* format, ...) {
     std::vfprintf(stderr, format, args);
     va_end(args);
 }
+
+void out_own(const char* text) { put_own(stdout, stdout_shows_utf8, text); }
+
+void err_own(const char* text) { put_own(stderr, stderr_shows_utf8, text); }
 
 } // namespace tarvek

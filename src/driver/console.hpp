@@ -1,4 +1,4 @@
-// Formatted output to standard output and standard error.
+// Output to standard output and standard error, and the display of the program's own texts.
 #pragma once
 
 #include <cstdio>
@@ -11,10 +11,19 @@ namespace tarvek {
 #define TARVEK_PRINTF(fmt, args)
 #endif
 
-// Results and echoed lines: standard output, buffered.
+// Decides, once for each stream, how the program's own code page 437 texts are shown. Called
+// at start, before any output.
+void console_init();
+
+// User text and plain ASCII: written unchanged to standard output (buffered).
 void out_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 
-// Usage text and error messages: standard error, unbuffered so they show at once.
+// User text and plain ASCII: written unchanged to standard error (unbuffered).
 void err_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
+
+// The program's own code page 437 text (box drawing, the degree sign): written as the same
+// characters in UTF-8 where the stream is a terminal, and as the bytes themselves elsewhere.
+void out_own(const char* text);
+void err_own(const char* text);
 
 } // namespace tarvek

@@ -39,6 +39,7 @@ void program_entry(int count, char** args) {
     // File systems here are case-sensitive: the file is opened, and named in messages, as typed.
     char* typed_file_name = count >= 2 ? copy_text(args[1]) : nullptr;
     fold_args(count, args);
+    console_init();
     out_printf("%s", banner);
     line_buffer = static_cast<char*>(std::malloc(line_buffer_bytes));
     if (line_buffer == nullptr || (count >= 2 && typed_file_name == nullptr)) {

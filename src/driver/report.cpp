@@ -44,16 +44,18 @@ constexpr std::array<const char*, 3> header_lines{
 
 void print_lines(const char* const* table, int n) {
     for (int i = 0; i < n; ++i) {
-        out_printf("%s\n", table[i]);
+        out_own(table[i]);
+        out_own("\n");
     }
 }
 
 void print_header() { print_lines(header_lines.data(), static_cast<int>(header_lines.size())); }
 
 void print_result() {
-    out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f\xf8\n", latitude1_text,
-               longitude1_text, latitude2_text, longitude2_text, pair_result.miles,
-               pair_result.nautical_miles, pair_result.kilometres, pair_result.course);
+    out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", latitude1_text, longitude1_text,
+               latitude2_text, longitude2_text, pair_result.miles, pair_result.nautical_miles,
+               pair_result.kilometres, pair_result.course);
+    out_own("\xf8\n");
 }
 
 } // namespace tarvek

@@ -28,7 +28,8 @@ constexpr std::array<const char*, 13> usage_lines{
 
 void show_usage() {
     for (const char* line : usage_lines) {
-        err_printf("%s\n", line);
+        err_own(line);
+        err_own("\n");
     }
     error_flag = 1;
 }
