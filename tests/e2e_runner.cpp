@@ -88,13 +88,27 @@ std::string parse_quoted(const std::string& text, std::size_t& pos, const std::s
         }
         c = text[pos++];
         switch (c) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'a': out += '\a'; break;
-        case '0': out += '\0'; break;
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'a':
+            out += '\a';
+            break;
+        case '0':
+            out += '\0';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
         case 'x': {
             const int hi = pos < text.size() ? hex_digit(text[pos]) : -1;
             const int lo = pos + 1 < text.size() ? hex_digit(text[pos + 1]) : -1;
@@ -105,7 +119,8 @@ std::string parse_quoted(const std::string& text, std::size_t& pos, const std::s
             pos += 2;
             break;
         }
-        default: syntax_error(file, line, std::string("unknown escape \\") + c);
+        default:
+            syntax_error(file, line, std::string("unknown escape \\") + c);
         }
     }
     if (pos >= text.size()) {

@@ -22,9 +22,9 @@ namespace {
 struct Case {
     const char* name;
     std::vector<std::string> args;
-    std::string file;      // written as coord.txt in the working directory when not empty
-    bool stdout_terminal;  // otherwise standard error is the terminal
-    std::string terminal;  // expected bytes on the terminal stream
+    std::string file;       // written as coord.txt in the working directory when not empty
+    bool stdout_terminal;   // otherwise standard error is the terminal
+    std::string terminal;   // expected bytes on the terminal stream
     std::string redirected; // expected bytes on the other stream
 };
 
@@ -33,14 +33,30 @@ std::string shown_on_terminal(const std::string& cp437) {
     std::string out;
     for (const char c : cp437) {
         switch (static_cast<unsigned char>(c)) {
-        case 0xDA: out += "┌"; break;
-        case 0xC4: out += "─"; break;
-        case 0xBF: out += "┐"; break;
-        case 0xB3: out += "│"; break;
-        case 0xC0: out += "└"; break;
-        case 0xD9: out += "┘"; break;
-        case 0xF8: out += "°"; break;
-        default: out += c; break;
+        case 0xDA:
+            out += "┌";
+            break;
+        case 0xC4:
+            out += "─";
+            break;
+        case 0xBF:
+            out += "┐";
+            break;
+        case 0xB3:
+            out += "│";
+            break;
+        case 0xC0:
+            out += "└";
+            break;
+        case 0xD9:
+            out += "┘";
+            break;
+        case 0xF8:
+            out += "°";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -121,24 +137,37 @@ int main(int argc, char** argv) {
     const std::string program = std::filesystem::absolute(argv[1]).string();
     const Case cases[] = {
         {"result line on a terminal: box and degree sign as UTF-8",
-         {"302513N", "0180655E", "321255N", "0153155E"}, "", true,
-         shown_on_terminal(expected::banner + expected::header + result), ""},
-        {"echoed comment: user bytes unchanged on a terminal", {"coord.txt", "/C"},
-         ":caf\x82 \xe1\n", true,
-         shown_on_terminal(expected::banner + expected::header) + "caf\x82 \xe1\n", ""},
-        {"file name in a message: unchanged on a terminal", {"caf\x82.txt"}, "", false,
-         "Can't open file caf\x82.txt\a\n", expected::banner},
-        {"usage on a terminal, banner redirected", {}, "", false,
-         shown_on_terminal(expected::usage), expected::banner},
-        {"usage redirected, banner on a terminal", {}, "", true, expected::banner,
-         expected::usage},
+         {"302513N", "0180655E", "321255N", "0153155E"},
+         "",
+         true,
+         shown_on_terminal(expected::banner + expected::header + result),
+         ""},
+        {"echoed comment: user bytes unchanged on a terminal",
+         {"coord.txt", "/C"},
+         ":caf\x82 \xe1\n",
+         true,
+         shown_on_terminal(expected::banner + expected::header) + "caf\x82 \xe1\n",
+         ""},
+        {"file name in a message: unchanged on a terminal",
+         {"caf\x82.txt"},
+         "",
+         false,
+         "Can't open file caf\x82.txt\a\n",
+         expected::banner},
+        {"usage on a terminal, banner redirected",
+         {},
+         "",
+         false,
+         shown_on_terminal(expected::usage),
+         expected::banner},
+        {"usage redirected, banner on a terminal", {}, "", true, expected::banner, expected::usage},
     };
     int passed = 0;
     int failed = 0;
     for (const Case& c : cases) {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("tarvek-terminal-" + std::to_string(getpid()) + "-" +
-                          std::to_string(passed + failed));
+        const auto dir =
+            std::filesystem::temp_directory_path() /
+            ("tarvek-terminal-" + std::to_string(getpid()) + "-" + std::to_string(passed + failed));
         std::filesystem::create_directories(dir);
         const bool ok = run(program, dir, c);
         std::filesystem::remove_all(dir);

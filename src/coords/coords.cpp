@@ -43,7 +43,9 @@ void copy_cut(char* buffer, const char* text, std::size_t max) {
     }
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Decimal conversion of a field of digits (all digits, checked before).
 int field_value(const char* field) {
@@ -78,8 +80,8 @@ int read_slot(const CoordSlot& slot) {
         return 0;
     }
     const bool latitude = slot.degree_digits == 2;
-    const bool hemisphere_ok =
-        latitude ? (hemisphere == 'N' || hemisphere == 'S') : (hemisphere == 'E' || hemisphere == 'W');
+    const bool hemisphere_ok = latitude ? (hemisphere == 'N' || hemisphere == 'S')
+                                        : (hemisphere == 'E' || hemisphere == 'W');
     if (!hemisphere_ok) {
         error_message = invalid_hemisphere_message;
         return 0;

@@ -43,7 +43,9 @@ constexpr std::array<unsigned char, 256> fold_map = make_fold_map();
 
 } // namespace
 
-unsigned char fold_char(unsigned char c) { return fold_map[c]; }
+unsigned char fold_char(unsigned char c) {
+    return fold_map[c];
+}
 
 void fold_string(char* s) {
     for (; *s != '\0'; ++s) {

@@ -69,8 +69,12 @@ void err_printf(const char* format, ...) {
     va_end(args);
 }
 
-void out_own(const char* text) { put_own(stdout, stdout_shows_utf8, text); }
+void out_own(const char* text) {
+    put_own(stdout, stdout_shows_utf8, text);
+}
 
-void err_own(const char* text) { put_own(stderr, stderr_shows_utf8, text); }
+void err_own(const char* text) {
+    put_own(stderr, stderr_shows_utf8, text);
+}
 
 } // namespace tarvek

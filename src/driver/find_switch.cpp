@@ -5,13 +5,15 @@
 namespace tarvek {
 namespace {
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool begins_with(const char* arg, const char* prefix, std::size_t n, int exact) {
     for (std::size_t i = 0; i < n; ++i) {
         // A shorter argument stops here: its terminating zero differs from the prefix.
-        const bool same = exact != 0 ? arg[i] == prefix[i]
-                                     : ascii_lower(arg[i]) == ascii_lower(prefix[i]);
+        const bool same =
+            exact != 0 ? arg[i] == prefix[i] : ascii_lower(arg[i]) == ascii_lower(prefix[i]);
         if (!same) {
             return false;
         }

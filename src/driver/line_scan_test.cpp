@@ -36,8 +36,8 @@ TEST(ScanPairLine, AgreesWithSscanfOnRandomLines) {
             c = alphabet[random() % (sizeof alphabet - 1)];
         }
         char want[4][16] = {};
-        int expected = std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2],
-                                   want[3]);
+        int expected =
+            std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
         if (expected == EOF) {
             expected = 0;
         }

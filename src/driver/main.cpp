@@ -1,3 +1,5 @@
 #include "driver/entry.hpp"
 
-int main(int argc, char** argv) { tarvek::program_entry(argc, argv); }
+int main(int argc, char** argv) {
+    tarvek::program_entry(argc, argv);
+}

@@ -33,12 +33,13 @@ struct BoxLine {
 };
 
 constexpr BoxLine box_top('\xda', '\xc4', '\xbf');
-constexpr BoxLine box_middle(
-    '\xb3', "FROM              TO                   MILES        NM        KM    BEARING");
+constexpr BoxLine
+    box_middle('\xb3',
+               "FROM              TO                   MILES        NM        KM    BEARING");
 constexpr BoxLine box_bottom('\xc0', '\xc4', '\xd9');
 
-constexpr std::array<const char*, 3> header_lines{
-    box_top.text.data(), box_middle.text.data(), box_bottom.text.data()};
+constexpr std::array<const char*, 3> header_lines{box_top.text.data(), box_middle.text.data(),
+                                                  box_bottom.text.data()};
 
 } // namespace
 
@@ -49,7 +50,9 @@ void print_lines(const char* const* table, int n) {
     }
 }
 
-void print_header() { print_lines(header_lines.data(), static_cast<int>(header_lines.size())); }
+void print_header() {
+    print_lines(header_lines.data(), static_cast<int>(header_lines.size()));
+}
 
 void print_result() {
     out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", latitude1_text, longitude1_text,

@@ -35,11 +35,11 @@ class TextFile {
 
     std::FILE* file_ = nullptr;
     unsigned char block_[block_bytes + 1];
-    std::size_t pos_ = 0;        // next byte to hand out
-    std::size_t end_ = 0;        // end of the translated bytes
-    bool held_cr_ = false;       // a carriage return at the end of a block, pending its successor
-    bool ended_ = false;         // end of file or a Ctrl-Z reached: nothing more to read
-    bool failed_ = false;        // a read error occurred
+    std::size_t pos_ = 0;  // next byte to hand out
+    std::size_t end_ = 0;  // end of the translated bytes
+    bool held_cr_ = false; // a carriage return at the end of a block, pending its successor
+    bool ended_ = false;   // end of file or a Ctrl-Z reached: nothing more to read
+    bool failed_ = false;  // a read error occurred
 };
 
 } // namespace tarvek

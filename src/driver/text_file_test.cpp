@@ -48,8 +48,14 @@ TEST(TextFile, ReadsDosTextMode) {
         {"carriage return before line feed dropped", "a\r\nb\r\n", {"a\n", "b\n"}},
         {"mixed endings", "a\r\nb\nc", {"a\n", "b\n", "c"}},
         {"lone carriage returns kept", "a\rb\r\r\n\r", {"a\rb\r\n", "\r"}},
-        {"Ctrl-Z ends the file", "a\nb\x1a" "c\nd\n", {"a\n", "b"}},
-        {"Ctrl-Z first", "\x1a" "a\n", {}},
+        {"Ctrl-Z ends the file",
+         "a\nb\x1a"
+         "c\nd\n",
+         {"a\n", "b"}},
+        {"Ctrl-Z first",
+         "\x1a"
+         "a\n",
+         {}},
         {"NUL bytes are data", std::string("a\0b\n", 4), {"a"}},
     };
     for (const Case& c : cases) {
