@@ -1,0 +1,28 @@
+# The Debian package that `cpack` builds from the install rules.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarvek)
+# The version exactly as project() keeps it: "3.02", not 3.2.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION
+    "tarvek computes the great-circle distance and the initial course between two
+points on a sphere of radius 3956.5525 statute miles. It reads one pair of
+points from the command line, or one pair a line from a text file, and prints
+the distance in statute miles, nautical miles and kilometres and the course in
+degrees clockwise from true north.
+It keeps the command line, input files, output bytes and exit status of the
+MS-DOS utility TARVEK.EXE 3.02.")
+set(TARVEK_PACKAGE_MAINTAINER "tarvek maintainers <maintainers@tarvek.invalid>"
+    CACHE STRING "Maintainer field of the Debian package: Name <address>")
+set(CPACK_PACKAGE_CONTACT ${TARVEK_PACKAGE_MAINTAINER})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (Debian: dpkg-dev) derives the library dependencies from the program itself.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_manpages.cmake)
+
+include(CPack)
