@@ -49,7 +49,7 @@ std::string coord_text(int seconds, bool latitude, bool negative) {
         --m;
         s += 60;
     }
-    char text[16];
+    char text[48];
     const char hemisphere = latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
     std::snprintf(text, sizeof text, latitude ? "%02d%02d%02d%c" : "%03d%02d%02d%c", d, m, s,
                   hemisphere);
@@ -196,19 +196,16 @@ std::string valid_line() {
 }
 
 std::string comment_line() {
-    std::string line;
-    switch (below(5)) {
-    case 0:
+    const int kind = below(5);
+    if (kind == 0) {
         return "";
-    case 1:
-        return std::string(static_cast<std::size_t>(below(4)), ' ') + (chance(500) ? "\t" : "");
-    case 2:
-        line = std::string(static_cast<std::size_t>(1 + below(3)), ' ') + ":";
-        break;
-    default:
-        line = ":";
-        break;
     }
+    if (kind == 1) {
+        return std::string(static_cast<std::size_t>(below(4)), ' ') + (chance(500) ? "\t" : "");
+    }
+    // A comment, sometimes indented.
+    std::string line(kind == 2 ? static_cast<std::size_t>(1 + below(3)) : 0, ' ');
+    line += ':';
     const int length = below(60);
     for (int i = 0; i < length; ++i) {
         // Printable ASCII and code page 437 letters and box characters, echoed unchanged.
@@ -253,14 +250,14 @@ std::string bad_line() {
     }
     case 3: // out of bounds
         if (chance(500)) {
-            char t[16];
+            char t[48];
             std::snprintf(t, sizeof t, "%02d%02d%02dN", 90 + below(10), below(100), below(100));
             lat2 = t;
             if (lat2 == "900000N") {
                 lat2 = "900001N";
             }
         } else {
-            char t[16];
+            char t[48];
             std::snprintf(t, sizeof t, "%03d%02d%02dW", 180 + below(820), below(100), below(100));
             lon1 = t;
             if (lon1 == "1800000W") {

@@ -1,5 +1,5 @@
-# Cross build for 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu; the programs run under
-# qemu-user with the cross sysroot as their library root.
+# Cross build for 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu. The program runs under
+# qemu-user with the cross libraries as its root: qemu-aarch64 -L /usr/aarch64-linux-gnu.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -9,5 +9,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
