@@ -14,6 +14,12 @@
 // A VALUE is a sequence of "quoted strings" with C escapes (\n \r \t \a \\ \" \xHH), each
 // optionally preceded by COUNT* to repeat it, and the macros @banner, @header and @usage.
 // A line that starts with blanks continues the field above it.
+//
+//   e2e_runner [--wrapper "COMMAND WORDS"] [--crlf] PROGRAM CASEFILE...
+//
+// --wrapper runs the program through a command, such as an emulator, split at blanks; --crlf
+// expects every newline of standard output and standard error as a carriage return and a line
+// feed, as the text streams of Windows write it.
 #include "expected_texts.hpp"
 
 #include <sys/stat.h>
@@ -295,7 +301,32 @@ bool same(const char* what, const std::string& expected, const std::string& actu
     return false;
 }
 
-bool run_case(const std::string& program, const Case& c) {
+struct Options {
+    std::vector<std::string> wrapper;
+    bool crlf = false;
+};
+
+std::vector<std::string> split_words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool run_case(const Options& options, const std::string& program, const Case& c) {
     char dir_template[] = "/tmp/tarvek-e2e-XXXXXX";
     const char* dir = mkdtemp(dir_template);
     if (dir == nullptr) {
@@ -326,12 +357,15 @@ bool run_case(const std::string& program, const Case& c) {
         std::freopen(out_path.c_str(), "w", stdout);
         std::freopen(err_path.c_str(), "w", stderr);
         std::vector<char*> argv;
+        for (const auto& word : options.wrapper) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& arg : c.args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int wait_status = 0;
@@ -345,8 +379,8 @@ bool run_case(const std::string& program, const Case& c) {
 
     std::ostringstream report;
     std::streambuf* saved = std::cout.rdbuf(report.rdbuf());
-    bool ok = same("stdout", c.out, out);
-    ok = same("stderr", c.err, err) && ok;
+    bool ok = same("stdout", options.crlf ? with_crlf(c.out) : c.out, out);
+    ok = same("stderr", options.crlf ? with_crlf(c.err) : c.err, err) && ok;
     if (status != c.status) {
         std::cout << "  status: expected " << c.status << ", got " << status << "\n";
         ok = false;
@@ -359,17 +393,30 @@ bool run_case(const std::string& program, const Case& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: e2e_runner PROGRAM CASEFILE...\n";
+    Options options;
+    int first = 1;
+    for (; first < argc; ++first) {
+        const std::string arg = argv[first];
+        if (arg == "--wrapper" && first + 1 < argc) {
+            options.wrapper = split_words(argv[++first]);
+        } else if (arg == "--crlf") {
+            options.crlf = true;
+        } else {
+            break;
+        }
+    }
+    if (argc - first < 2) {
+        std::cerr
+            << "usage: e2e_runner [--wrapper \"COMMAND WORDS\"] [--crlf] PROGRAM CASEFILE...\n";
         return 2;
     }
     // Absolute, because each case runs in a directory of its own.
-    const std::string program = std::filesystem::absolute(argv[1]).string();
+    const std::string program = std::filesystem::absolute(argv[first]).string();
     int passed = 0;
     int failed = 0;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         for (const Case& c : parse_cases(argv[i])) {
-            if (run_case(program, c)) {
+            if (run_case(options, program, c)) {
                 ++passed;
             } else {
                 ++failed;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace tarvek {
 namespace {
 
@@ -19,13 +23,22 @@ TextFile::~TextFile() {
 bool TextFile::open(const char* name) {
     // Binary mode: the text-mode translation is ours, identical on every platform.
     file_ = std::fopen(name, "rb");
+#if defined(_WIN32)
+    // Windows refuses to open a directory that POSIX opens and then fails to read; report it
+    // as a read error there too, so that the output is the same everywhere.
+    struct _stat info;
+    if (file_ == nullptr && _stat(name, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR) {
+        failed_ = true;
+        return true;
+    }
+#endif
     return file_ != nullptr;
 }
 
 bool TextFile::close() {
     std::FILE* file = file_;
     file_ = nullptr;
-    return std::fclose(file) == 0;
+    return file == nullptr || std::fclose(file) == 0;
 }
 
 bool TextFile::refill() {
