@@ -101,7 +101,8 @@ TEST(Sweep, IdenticalPointsAtEveryLatitudeSpellingAreZeroMilesDueNorth) {
     ASSERT_EQ(printed("%8.1f", 0.0), "     0.0");
     ASSERT_EQ(printed("%5.1f", 360.0), "360.0");
     Failures failures;
-    int serial = 0;
+    int lon_arcsec = 0;
+    bool east = true;
     for (int d = 0; d <= 90; ++d) {
         for (int m = 0; m <= 99; ++m) {
             for (int s = 0; s <= 99; ++s) {
@@ -111,9 +112,9 @@ TEST(Sweep, IdenticalPointsAtEveryLatitudeSpellingAreZeroMilesDueNorth) {
                         continue;
                     }
                     // The longitude matters to neither result; walk it through its range.
-                    ++serial;
-                    const Spelling lon = canonical(serial * 7919 % (max_longitude_arcsec + 1),
-                                                   serial % 2 == 0 ? 'E' : 'W');
+                    lon_arcsec = (lon_arcsec + 7919) % (max_longitude_arcsec + 1);
+                    east = !east;
+                    const Spelling lon = canonical(lon_arcsec, east ? 'E' : 'W');
                     const Texts t{latitude_text(lat), longitude_text(lon), latitude_text(lat),
                                   longitude_text(lon)};
                     // Exactly these values, so the line prints 0.0 and 360.0.
