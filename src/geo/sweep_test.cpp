@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,18 +180,9 @@ TEST(Sweep, EveryLongitudeSpellingOfAnAngleGivesOneDouble) {
 }
 
 TEST(Sweep, AntipodesOnManyMeridiansAreHalfTheCircumferenceOverAPole) {
-    const std::array<int, 12> latitudes{0,
-                                        1,
-                                        59,
-                                        3600,
-                                        30 * 3600 + 1,
-                                        45 * 3600,
-                                        60 * 3600 + 99 * 60,
-                                        75 * 3600 + 123,
-                                        89 * 3600,
-                                        max_latitude_arcsec - 1,
-                                        max_latitude_arcsec,
-                                        12345};
+    // Arc-seconds: the equator, near it, whole and odd angles, near and at the pole.
+    const int latitudes[] = {0,      1,      59,     3600,   12345,  108001,
+                             162000, 221940, 270123, 320400, 323999, max_latitude_arcsec};
     Failures failures;
     for (int lon = 0; lon <= max_longitude_arcsec; lon += 60) {
         for (const int lat : latitudes) {
