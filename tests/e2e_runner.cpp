@@ -7,7 +7,13 @@
 //   args: WORD...           program arguments; a word may be a "quoted" string
 //   file NAME: VALUE        a file created in the case's working directory
 //   dir NAME:               a directory created there
-//   status: N
+//   fifo NAME:              a FIFO created there; a writer opens it and closes it at once
+//   mode NAME: OCTAL        the permissions of a file created above
+//   user: nobody            run without root's rights: as root, under uid and gid 65534 (the
+//                           case is skipped, and says so, when that is impossible)
+//   stdout to: WHERE        /dev/full, or "pipe closed after N bytes": the reader takes N bytes
+//                           (compared with stdout) and closes the pipe; N = 0 closes it first
+//   status: N               the exit status, or -SIGNAL when a signal ended the program
 //   stdout: VALUE
 //   stderr: VALUE
 //
@@ -20,13 +26,19 @@
 // --wrapper runs the program through a command, such as an emulator, split at blanks; --crlf
 // expects every newline of standard output and standard error as a carriage return and a line
 // feed, as the text streams of Windows write it.
+//
+// Every case runs with the default action for SIGPIPE and ends by SIGALRM after
+// case_seconds, so a hang fails the case instead of the whole test run.
 #include "expected_texts.hpp"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,12 +52,23 @@
 
 namespace {
 
+constexpr unsigned case_seconds = 60;
+
+constexpr uid_t nobody_id = 65534;
+
+enum class Sink { file, full, pipe };
+
 struct Case {
     std::string name;
     int line = 0;
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> dirs;
+    std::vector<std::string> fifos;
+    std::vector<std::pair<std::string, mode_t>> modes;
+    bool unprivileged = false;
+    Sink sink = Sink::file;
+    std::size_t pipe_bytes = 0;
     int status = 0;
     std::string out;
     std::string err;
@@ -194,6 +217,20 @@ std::vector<std::string> parse_args(const std::string& text, const std::string& 
     return args;
 }
 
+void parse_sink(Case& c, const std::string& value, const std::string& file, int line) {
+    const std::vector<std::string> words = parse_args(value, file, line);
+    if (words == std::vector<std::string>{"/dev/full"}) {
+        c.sink = Sink::full;
+        return;
+    }
+    if (words.size() != 5 || words[0] != "pipe" || words[1] != "closed" || words[2] != "after" ||
+        words[4] != "bytes" || words[3].find_first_not_of("0123456789") != std::string::npos) {
+        syntax_error(file, line, "stdout to: /dev/full or pipe closed after N bytes");
+    }
+    c.sink = Sink::pipe;
+    c.pipe_bytes = std::stoul(words[3]);
+}
+
 std::vector<Case> parse_cases(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -240,6 +277,17 @@ std::vector<Case> parse_cases(const std::string& path) {
             c.files.emplace_back(key.substr(5), parse_value(value, path, line));
         } else if (key.rfind("dir ", 0) == 0) {
             c.dirs.push_back(key.substr(4));
+        } else if (key.rfind("fifo ", 0) == 0) {
+            c.fifos.push_back(key.substr(5));
+        } else if (key.rfind("mode ", 0) == 0) {
+            c.modes.emplace_back(key.substr(5), static_cast<mode_t>(std::stoul(value, nullptr, 8)));
+        } else if (key == "user") {
+            if (parse_args(value, path, line) != std::vector<std::string>{"nobody"}) {
+                syntax_error(path, line, "user must be nobody");
+            }
+            c.unprivileged = true;
+        } else if (key == "stdout to") {
+            parse_sink(c, value, path, line);
         } else if (key == "status") {
             c.status = std::stoi(value);
         } else if (key == "stdout") {
@@ -326,12 +374,64 @@ std::string with_crlf(const std::string& text) {
     return out;
 }
 
-bool run_case(const Options& options, const std::string& program, const Case& c) {
+bool drop_root() {
+    return setgroups(0, nullptr) == 0 && setgid(nobody_id) == 0 && setuid(nobody_id) == 0;
+}
+
+// As root: whether the program can be run under uid and gid 65534.
+bool can_run_unprivileged(const std::string& program) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(drop_root() && access(program.c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+}
+
+// A writer that opens the FIFO (which waits for the reader) and closes it at once; it first
+// closes inherited_fd, unless that is -1.
+pid_t start_fifo_writer(const std::string& path, int inherited_fd) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (inherited_fd >= 0) {
+            close(inherited_fd);
+        }
+        alarm(case_seconds);
+        const int fd = open(path.c_str(), O_WRONLY);
+        _exit(fd >= 0 && close(fd) == 0 ? 0 : 1);
+    }
+    return pid;
+}
+
+// Reads up to count bytes from fd.
+std::string read_bytes(int fd, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t have = 0;
+    while (have < count) {
+        const ssize_t got = read(fd, bytes.data() + have, count - have);
+        if (got <= 0) {
+            break;
+        }
+        have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
+enum class Outcome { passed, failed, skipped };
+
+Outcome run_case(const Options& options, const std::string& program, const Case& c) {
+    const bool drop = c.unprivileged && geteuid() == 0;
+    if (drop && !can_run_unprivileged(program)) {
+        std::cout << "skip   " << c.name << ": cannot run the program without root's rights\n";
+        return Outcome::skipped;
+    }
     char dir_template[] = "/tmp/tarvek-e2e-XXXXXX";
     const char* dir = mkdtemp(dir_template);
     if (dir == nullptr) {
         std::perror("mkdtemp");
-        return false;
+        return Outcome::failed;
     }
     const std::string root = dir;
     const std::string work = root + "/work";
@@ -342,6 +442,23 @@ bool run_case(const Options& options, const std::string& program, const Case& c)
     for (const auto& name : c.dirs) {
         mkdir((work + "/" + name).c_str(), 0755);
     }
+    for (const auto& name : c.fifos) {
+        mkfifo((work + "/" + name).c_str(), 0644);
+    }
+    for (const auto& [name, mode] : c.modes) {
+        chmod((work + "/" + name).c_str(), mode);
+    }
+    int pipe_fds[2] = {-1, -1};
+    if (c.sink == Sink::pipe) {
+        if (pipe(pipe_fds) != 0) {
+            std::perror("pipe");
+            return Outcome::failed;
+        }
+        if (c.pipe_bytes == 0) {
+            close(pipe_fds[0]);
+            pipe_fds[0] = -1;
+        }
+    }
     const std::string out_path = root + "/stdout";
     const std::string err_path = root + "/stderr";
 
@@ -350,12 +467,31 @@ bool run_case(const Options& options, const std::string& program, const Case& c)
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        alarm(case_seconds);
         if (chdir(work.c_str()) != 0) {
             _exit(126);
         }
         std::freopen("/dev/null", "r", stdin);
-        std::freopen(out_path.c_str(), "w", stdout);
+        switch (c.sink) {
+        case Sink::file:
+            std::freopen(out_path.c_str(), "w", stdout);
+            break;
+        case Sink::full:
+            std::freopen("/dev/full", "w", stdout);
+            break;
+        case Sink::pipe:
+            dup2(pipe_fds[1], STDOUT_FILENO);
+            close(pipe_fds[1]);
+            if (pipe_fds[0] >= 0) {
+                close(pipe_fds[0]);
+            }
+            break;
+        }
         std::freopen(err_path.c_str(), "w", stderr);
+        if (drop && !drop_root()) {
+            _exit(126);
+        }
         std::vector<char*> argv;
         for (const auto& word : options.wrapper) {
             argv.push_back(const_cast<char*>(word.c_str()));
@@ -368,11 +504,30 @@ bool run_case(const Options& options, const std::string& program, const Case& c)
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    if (c.sink == Sink::pipe) {
+        close(pipe_fds[1]);
+    }
+    std::vector<pid_t> writers;
+    for (const auto& name : c.fifos) {
+        writers.push_back(start_fifo_writer(work + "/" + name, pipe_fds[0]));
+    }
+    std::string out;
+    if (c.sink == Sink::pipe) {
+        if (pipe_fds[0] >= 0) {
+            out = read_bytes(pipe_fds[0], c.pipe_bytes);
+            close(pipe_fds[0]);
+        }
+    }
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -WTERMSIG(wait_status);
+    for (const pid_t writer : writers) {
+        waitpid(writer, nullptr, 0);
+    }
 
-    const std::string out = read_all(out_path);
+    if (c.sink == Sink::file) {
+        out = read_all(out_path);
+    }
     const std::string err = read_all(err_path);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
@@ -382,12 +537,13 @@ bool run_case(const Options& options, const std::string& program, const Case& c)
     bool ok = same("stdout", options.crlf ? with_crlf(c.out) : c.out, out);
     ok = same("stderr", options.crlf ? with_crlf(c.err) : c.err, err) && ok;
     if (status != c.status) {
-        std::cout << "  status: expected " << c.status << ", got " << status << "\n";
+        std::cout << "  status: expected " << c.status << ", got " << status
+                  << (status == -SIGALRM ? " (still running after the time limit)" : "") << "\n";
         ok = false;
     }
     std::cout.rdbuf(saved);
     std::cout << (ok ? "ok     " : "FAILED ") << c.name << "\n" << report.str();
-    return ok;
+    return ok ? Outcome::passed : Outcome::failed;
 }
 
 } // namespace
@@ -414,15 +570,22 @@ int main(int argc, char** argv) {
     const std::string program = std::filesystem::absolute(argv[first]).string();
     int passed = 0;
     int failed = 0;
+    int skipped = 0;
     for (int i = first + 1; i < argc; ++i) {
         for (const Case& c : parse_cases(argv[i])) {
-            if (run_case(options, program, c)) {
+            switch (run_case(options, program, c)) {
+            case Outcome::passed:
                 ++passed;
-            } else {
+                break;
+            case Outcome::failed:
                 ++failed;
+                break;
+            case Outcome::skipped:
+                ++skipped;
+                break;
             }
         }
     }
-    std::cout << passed << " passed, " << failed << " failed\n";
+    std::cout << passed << " passed, " << failed << " failed, " << skipped << " skipped\n";
     return failed == 0 && passed > 0 ? 0 : 1;
 }

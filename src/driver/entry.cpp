@@ -67,7 +67,11 @@ void program_entry(int count, char** args) {
 }
 
 void end_program(int status) {
-    std::fflush(stdout);
+    // Results that never reached their file must not pass for a clean run.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        err_printf("Error writing output\a\n");
+        status = 1;
+    }
     std::exit(status);
 }
 

@@ -15,7 +15,8 @@ constexpr unsigned line_buffer_bytes = 160;
 // the process with error_flag. Never returns.
 [[noreturn]] void program_entry(int count, char** args);
 
-// Flushes standard output and ends the process with status.
+// Flushes standard output and ends the process with status, or with status 1 and a message
+// when standard output could not be written.
 [[noreturn]] void end_program(int status);
 
 } // namespace tarvek

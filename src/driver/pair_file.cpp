@@ -8,6 +8,7 @@
 #include "driver/text_file.hpp"
 #include "geo/geo.hpp"
 
+#include <cstdio>
 #include <memory>
 
 namespace tarvek {
@@ -24,6 +25,10 @@ void run_pair_file(const char* file_name, char* line_buffer, int echo) {
     // Wide enough never to wrap, so an error past line 65,535 names its own line.
     unsigned long long line_number = 0;
     for (;;) {
+        // Once a write has failed nothing more reaches the output: stop instead of reading on.
+        if (std::ferror(stdout) != 0) {
+            end_program(1);
+        }
         ++line_number;
         const TextFile::ReadStatus status = file->read_line(line_buffer, line_buffer_bytes);
         if (status == TextFile::ReadStatus::end) {

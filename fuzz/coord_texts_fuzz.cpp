@@ -1,0 +1,72 @@
+// Fuzzes the reading and evaluation of one pair. The input is split at newlines into the four
+// coordinate texts (latitude 1, longitude 1, latitude 2, longitude 2); missing ones are empty.
+#include "coords/coords.hpp"
+#include "geo/geo.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string* texts) {
+    std::fprintf(stderr, "%s: [%s] [%s] [%s] [%s]\n", what, texts[0].c_str(), texts[1].c_str(),
+                 texts[2].c_str(), texts[3].c_str());
+    std::abort();
+}
+
+bool known_message(const char* message) {
+    for (const char* known : {"Invalid coordinate", "Latitude must be 7 characters, longitude 8",
+                              "Invalid hemisphere", "Coordinate out of bounds"}) {
+        if (message != nullptr && std::strcmp(message, known) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The value as the result line prints it, read back.
+double printed(const char* format, double value, bool& negative) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    negative = std::strchr(text, '-') != nullptr;
+    return std::strtod(text, nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string texts[4];
+    std::size_t field = 0;
+    for (std::size_t i = 0; i < size && field < 4; ++i) {
+        if (data[i] == '\n') {
+            ++field;
+        } else {
+            texts[field] += static_cast<char>(data[i]);
+        }
+    }
+    tarvek::error_message = nullptr;
+    tarvek::store_coord_texts(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                              texts[3].c_str());
+    if (tarvek::evaluate_pair() == 0) {
+        // Whatever the texts, an admitted pair never fails the computation.
+        if (!known_message(tarvek::error_message)) {
+            fail(tarvek::error_message != nullptr ? tarvek::error_message : "no message", texts);
+        }
+        return 0;
+    }
+    const tarvek::PairResult& r = tarvek::pair_result;
+    bool negative = false;
+    const double course = printed("%5.1f", r.course, negative);
+    if (negative || !(course <= 360.0)) {
+        fail("course out of range", texts);
+    }
+    const double miles = printed("%8.1f", r.miles, negative);
+    if (negative || !(miles <= 12429.9)) {
+        fail("distance out of range", texts);
+    }
+    return 0;
+}
