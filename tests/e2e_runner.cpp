@@ -13,6 +13,8 @@
 //                           case is skipped, and says so, when that is impossible)
 //   stdout to: WHERE        /dev/full, or "pipe closed after N bytes": the reader takes N bytes
 //                           (compared with stdout) and closes the pipe; N = 0 closes it first
+//   posix only:             skipped with --crlf: SIGPIPE and file permissions for another
+//                           user are not Windows behaviours
 //   status: N               the exit status, or -SIGNAL when a signal ended the program
 //   stdout: VALUE
 //   stderr: VALUE
@@ -67,6 +69,7 @@ struct Case {
     std::vector<std::string> fifos;
     std::vector<std::pair<std::string, mode_t>> modes;
     bool unprivileged = false;
+    bool posix_only = false;
     Sink sink = Sink::file;
     std::size_t pipe_bytes = 0;
     int status = 0;
@@ -286,6 +289,8 @@ std::vector<Case> parse_cases(const std::string& path) {
                 syntax_error(path, line, "user must be nobody");
             }
             c.unprivileged = true;
+        } else if (key == "posix only") {
+            c.posix_only = true;
         } else if (key == "stdout to") {
             parse_sink(c, value, path, line);
         } else if (key == "status") {
@@ -422,6 +427,10 @@ std::string read_bytes(int fd, std::size_t count) {
 enum class Outcome { passed, failed, skipped };
 
 Outcome run_case(const Options& options, const std::string& program, const Case& c) {
+    if (c.posix_only && options.crlf) {
+        std::cout << "skip   " << c.name << ": a POSIX behaviour, not a Windows one\n";
+        return Outcome::skipped;
+    }
     const bool drop = c.unprivileged && geteuid() == 0;
     if (drop && !can_run_unprivileged(program)) {
         std::cout << "skip   " << c.name << ": cannot run the program without root's rights\n";
