@@ -29,6 +29,9 @@ constexpr std::array<const char*, 128> cp437_upper_utf8{
 bool stdout_shows_utf8 = false;
 bool stderr_shows_utf8 = false;
 
+// The buffer of a redirected standard output: large, so that a long file costs few writes.
+char stdout_block[1 << 16];
+
 void put_own(std::FILE* stream, bool utf8, const char* text) {
     if (!utf8) {
         std::fputs(text, stream);
@@ -52,6 +55,10 @@ void console_init() {
     // Windows console keeps the bytes unchanged.
     stdout_shows_utf8 = isatty(STDOUT_FILENO) == 1;
     stderr_shows_utf8 = isatty(STDERR_FILENO) == 1;
+    // A terminal keeps its line buffering, so results and errors show in input order.
+    if (!stdout_shows_utf8) {
+        std::setvbuf(stdout, stdout_block, _IOFBF, sizeof stdout_block);
+    }
 #endif
 }
 
@@ -69,7 +76,23 @@ void err_printf(const char* format, ...) {
     va_end(args);
 }
 
+void out_write(const char* data, std::size_t size) { std::fwrite(data, 1, size, stdout); }
+
 void out_own(const char* text) { put_own(stdout, stdout_shows_utf8, text); }
+
+char* copy_out_own(char* dest, const char* text) {
+    for (; *text != '\0'; ++text) {
+        const auto byte = static_cast<unsigned char>(*text);
+        if (byte < 0x80 || !stdout_shows_utf8) {
+            *dest++ = *text;
+            continue;
+        }
+        for (const char* shown = cp437_upper_utf8[byte - 0x80]; *shown != '\0'; ++shown) {
+            *dest++ = *shown;
+        }
+    }
+    return dest;
+}
 
 void err_own(const char* text) { put_own(stderr, stderr_shows_utf8, text); }
 

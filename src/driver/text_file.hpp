@@ -28,6 +28,9 @@ class TextFile {
     bool close();
 
   private:
+    ReadStatus read_line_from_blocks(char* buffer, std::size_t size);
+    ReadStatus read_line_by_bytes(char* buffer, std::size_t size);
+
     // Reads and translates the next block; false at end of file or on an error.
     bool refill();
 
