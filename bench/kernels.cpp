@@ -150,6 +150,23 @@ void BM_SnprintfResultLine(benchmark::State& state) {
 }
 BENCHMARK(BM_SnprintfResultLine);
 
+// What writing a formatted line through stdio costs: one fwrite into a 64 KiB buffer.
+void BM_WriteLine(benchmark::State& state) {
+    std::FILE* null = std::fopen("/dev/null", "wb");
+    static char block[1 << 16];
+    std::setvbuf(null, block, _IOFBF, sizeof block);
+    const std::vector<PairResult> results = pool_results();
+    store_coord_texts("302513N", "0180655E", "321255N", "0153155E");
+    char line[result_line_bytes];
+    pair_result = results[0];
+    const auto size = static_cast<std::size_t>(format_result_line(line) - line);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::fwrite(line, 1, size, null));
+    }
+    std::fclose(null);
+}
+BENCHMARK(BM_WriteLine);
+
 void BM_PutFixed1(benchmark::State& state) {
     const std::vector<PairResult> results = pool_results();
     char text[fixed1_max_chars];

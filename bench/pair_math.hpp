@@ -14,7 +14,7 @@ struct ParsedCoord {
     int degrees;
     double minutes;
     double seconds;
-    bool negative; // south or west
+    double sign; // -1.0 south or west, 1.0 north or east
 };
 
 struct ParsedPair {
@@ -30,15 +30,11 @@ inline ParsedCoord parse_coord(const char* text, int degree_digits) {
     const int seconds = (text[degree_digits + 2] - '0') * 10 + (text[degree_digits + 3] - '0');
     const char hemisphere = text[degree_digits + 4];
     return {degrees, static_cast<double>(minutes), static_cast<double>(seconds),
-            hemisphere == 'S' || hemisphere == 'W'};
+            hemisphere == 'S' || hemisphere == 'W' ? -1.0 : 1.0};
 }
 
 inline double coord_radians(const ParsedCoord& c) {
-    double radians = decimal_degrees(c.degrees, c.minutes, c.seconds) / degrees_per_radian;
-    if (c.negative) {
-        radians *= -1.0;
-    }
-    return radians;
+    return decimal_degrees(c.degrees, c.minutes, c.seconds) / degrees_per_radian * c.sign;
 }
 
 // Decimal degrees, radians, course, distance and units, as evaluate_pair computes them.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdarg>
+#include <cstdlib>
 
 #if defined(_WIN32)
 #define TARVEK_POSIX_TERMINALS 0
@@ -32,6 +33,15 @@ bool stderr_shows_utf8 = false;
 // The buffer of a redirected standard output: large, so that a long file costs few writes.
 char stdout_block[1 << 16];
 
+// Whether output formatted in place collects in pending_block before it goes to stdio: only
+// for a redirected standard output, so that a terminal still shows each line as it comes.
+bool stdout_collects = false;
+
+// Result lines formatted in place, handed to stdio a block at a time: one call for many lines
+// instead of one for each.
+char pending_block[1 << 16];
+std::size_t pending_bytes = 0;
+
 void put_own(std::FILE* stream, bool utf8, const char* text) {
     if (!utf8) {
         std::fputs(text, stream);
@@ -58,11 +68,37 @@ void console_init() {
     // A terminal keeps its line buffering, so results and errors show in input order.
     if (!stdout_shows_utf8) {
         std::setvbuf(stdout, stdout_block, _IOFBF, sizeof stdout_block);
+        stdout_collects = true;
     }
 #endif
+    // Whatever way the process ends, collected output reaches stdio before it is flushed.
+    std::atexit(console_flush);
+}
+
+void console_flush() {
+    if (pending_bytes == 0) {
+        return;
+    }
+    std::fwrite(pending_block, 1, pending_bytes, stdout);
+    pending_bytes = 0;
+}
+
+char* out_reserve(std::size_t size) {
+    if (sizeof pending_block - pending_bytes < size) {
+        console_flush();
+    }
+    return pending_block + pending_bytes;
+}
+
+void out_commit(const char* end) {
+    pending_bytes = static_cast<std::size_t>(end - pending_block);
+    if (!stdout_collects) {
+        console_flush();
+    }
 }
 
 void out_printf(const char* format, ...) {
+    console_flush();
     va_list args;
     va_start(args, format);
     std::vfprintf(stdout, format, args);
@@ -70,15 +106,17 @@ void out_printf(const char* format, ...) {
 }
 
 void err_printf(const char* format, ...) {
+    console_flush();
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
     va_end(args);
 }
 
-void out_write(const char* data, std::size_t size) { std::fwrite(data, 1, size, stdout); }
-
-void out_own(const char* text) { put_own(stdout, stdout_shows_utf8, text); }
+void out_own(const char* text) {
+    console_flush();
+    put_own(stdout, stdout_shows_utf8, text);
+}
 
 char* copy_out_own(char* dest, const char* text) {
     for (; *text != '\0'; ++text) {
@@ -94,6 +132,9 @@ char* copy_out_own(char* dest, const char* text) {
     return dest;
 }
 
-void err_own(const char* text) { put_own(stderr, stderr_shows_utf8, text); }
+void err_own(const char* text) {
+    console_flush();
+    put_own(stderr, stderr_shows_utf8, text);
+}
 
 } // namespace tarvek

@@ -22,8 +22,16 @@ void out_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 // User text and plain ASCII: written unchanged to standard error (unbuffered).
 void err_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 
-// Bytes written unchanged to standard output in one piece.
-void out_write(const char* data, std::size_t size);
+// Output formatted in place: out_reserve gives room for size bytes (at most 64 KiB), the
+// caller formats into it and out_commit takes the bytes up to end. A redirected standard
+// output collects them and hands them to stdio a block at a time; a terminal gets them at once.
+// Every other output, and console_flush, first hands over what has collected, so nothing
+// changes order on any stream.
+char* out_reserve(std::size_t size);
+void out_commit(const char* end);
+
+// Hands collected output to stdio. The process end runs it too, before stdio's own flush.
+void console_flush();
 
 // The program's own code page 437 text (box drawing, the degree sign): written as the same
 // characters in UTF-8 where the stream is a terminal, and as the bytes themselves elsewhere.

@@ -67,6 +67,7 @@ void program_entry(int count, char** args) {
 }
 
 void end_program(int status) {
+    console_flush();
     std::fflush(stdout);
     std::exit(status);
 }

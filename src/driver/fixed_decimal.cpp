@@ -63,34 +63,60 @@ template <typename Unsigned> char* put_digits(char* end, Unsigned tenths) {
     return digit;
 }
 
-// "0000", "0001", ... "9999" as four ASCII bytes in memory order of a little-endian word.
-constexpr std::array<std::uint32_t, 10000> four_digits = [] {
-    std::array<std::uint32_t, 10000> words{};
-    for (std::uint32_t i = 0; i < 10000; ++i) {
-        words[i] = (('0' + i / 1000) | ('0' + i / 100 % 10) << 8 | ('0' + i / 10 % 10) << 16 |
-                    ('0' + i % 10) << 24);
+// The first three of the seven digits of a short field, as three ASCII bytes in the memory
+// order of a little-endian word, leading zeros blank; the fourth byte holds how many digits
+// are shown.
+constexpr std::array<std::uint32_t, 1000> leading_digits = [] {
+    std::array<std::uint32_t, 1000> words{};
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        const std::uint32_t shown = i >= 100 ? 3 : i >= 10 ? 2 : i >= 1 ? 1 : 0;
+        std::uint32_t word = shown << 24;
+        for (std::uint32_t k = 0, digits = i; k < 3; ++k, digits /= 10) {
+            word |= (k < shown ? '0' + digits % 10 : ' ') << (8 * (2 - k));
+        }
+        words[i] = word;
     }
     return words;
 }();
 
-// Eight digits of a number below 10^8 as eight ASCII bytes in memory order.
-std::uint64_t eight_digits(std::uint32_t n) {
-    return four_digits[n / 10000] | std::uint64_t{four_digits[n % 10000]} << 32;
-}
+// The last four digits of a short field with the point before the last: "ddd.d" as five ASCII
+// bytes in the memory order of a little-endian word.
+constexpr std::array<std::uint64_t, 10000> trailing_digits = [] {
+    std::array<std::uint64_t, 10000> words{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        const char text[5] = {static_cast<char>('0' + i / 1000), static_cast<char>('0' + i / 100 % 10),
+                              static_cast<char>('0' + i / 10 % 10), '.',
+                              static_cast<char>('0' + i % 10)};
+        std::uint64_t word = 0;
+        for (int k = 0; k < 5; ++k) {
+            word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
+        }
+        words[i] = word;
+    }
+    return words;
+}();
 
 // A non-negative value of fewer than 10^7 tenths in a field of at most 8 columns: built as
 // eight bytes in a register, "dddddd.d" with the leading zeros blank, then stored at once.
 // Little-endian only; the caller's room of at least 16 bytes takes the whole word.
 char* put_short_field(char* out, std::uint32_t tenths, int width) {
-    const std::uint64_t digits = eight_digits(tenths);
-    // The first of the eight digits is 0; the point goes before the last.
-    std::uint64_t field = ((digits >> 8) & 0x0000FFFFFFFFFFFF) |
-                          (std::uint64_t{'.'} << 48) | (digits & 0xFF00000000000000);
-    // Leading zeros: the bytes before the first non-zero digit, the units digit at the latest.
-    const std::uint64_t non_zero = (field ^ 0x3030303030303030) | 0xFFFFFF0000000000;
-    const int leading_bits = std::countr_zero(non_zero) & ~7;
-    field ^= ((std::uint64_t{1} << leading_bits) - 1) & 0x1010101010101010; // '0' to ' '
-    const int size = std::max(8 - leading_bits / 8, width);
+    const std::uint32_t high = tenths / 10000;
+    const std::uint32_t low = tenths % 10000;
+    std::uint64_t field = trailing_digits[low] << 24;
+    int length;
+    if (high != 0) {
+        const std::uint32_t leading = leading_digits[high];
+        field |= leading & 0xFFFFFF;
+        length = 5 + static_cast<int>(leading >> 24);
+    } else {
+        // Below 1000.0: blank the zeros before the units digit ('0' ^ 0x10 is ' ').
+        const std::uint64_t thousands_zero = low < 1000 ? 1 : 0;
+        const std::uint64_t hundreds_zero = low < 100 ? 1 : 0;
+        field ^= (thousands_zero << 28) | (hundreds_zero << 36);
+        field |= 0x202020;
+        length = 5 - static_cast<int>(thousands_zero + hundreds_zero);
+    }
+    const int size = std::max(length, width);
     field >>= 8 * (8 - size);
     std::memcpy(out, &field, sizeof field);
     return out + size;
@@ -146,18 +172,19 @@ char* put_fixed1(char* out, double value, int width) {
         std::memcpy(&bits, &value, sizeof bits);
         // Non-negative (negative zero excluded) and short: at most "999999.0", below 10^7 tenths.
         if ((bits >> 63) == 0 && value < 999999.0 && width <= 8) {
-            // Below 2^20 the shift is at least 33; from 58 on the tenths are 0 (see rounded_tenths)
-            // and a shift of 63 still gives that.
+            // Rounding is monotonic and every half-integer below 2^52 is a double, so the rounded
+            // product lies on the same side of each half-integer as the exact one, or on it.
+            // Off it, both round to the same tenths; on it, the exact product decides.
+            const double scaled = value * 10;
+            const auto whole = static_cast<std::uint32_t>(scaled);
+            const double fraction = scaled - whole; // exact
+            if (fraction != 0.5) {
+                return put_short_field(out, whole + (fraction > 0.5 ? 1 : 0), width);
+            }
             const auto biased_exponent = static_cast<int>(bits >> mantissa_bits);
             const std::uint64_t mantissa =
                 (bits & (hidden_bit - 1)) | (biased_exponent != 0 ? hidden_bit : 0);
-            const int shift = std::min(exponent_bias - std::max(biased_exponent, 1), 63);
-            // Ties to even in one step: the rest plus just under half carries exactly when it is
-            // above half, or is half and the tenths are odd.
-            const std::uint64_t scaled = mantissa * 10;
-            const std::uint64_t odd = (scaled >> shift) & 1;
-            const std::uint64_t tenths =
-                (scaled + ((std::uint64_t{1} << (shift - 1)) - 1) + odd) >> shift;
+            const auto tenths = rounded_tenths(mantissa, exponent_bias - std::max(biased_exponent, 1));
             return put_short_field(out, static_cast<std::uint32_t>(tenths), width);
         }
     }

@@ -4,7 +4,9 @@
 #include "driver/plain_stdio.hpp"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -39,53 +41,62 @@ constexpr std::array<CharClass, 256> char_classes = make_char_classes();
 
 CharClass class_of(char c) { return char_classes[static_cast<unsigned char>(c)]; }
 
-// Whether the width characters from at are all token characters; stops at the first that is
-// not, so never reads past the end of the line.
-template <std::size_t width> bool is_token_run(const char* at) {
-    for (std::size_t i = 0; i < width; ++i) {
-        if (class_of(at[i]) != token_char) {
-            return false;
-        }
-    }
-    return true;
-}
+constexpr std::uint64_t high_bits = 0x8080808080808080;
 
-template <std::size_t width> void store_token(char* buffer, const char* at) {
-    std::memcpy(buffer, at, width);
-    buffer[width] = '\0';
-}
+// Four tokens of the full widths with a blank after each of the first three.
+constexpr std::size_t full_width_line = 2 * latitude_chars + 2 * longitude_chars + 3;
+static_assert(full_width_line == 33 && latitude_chars == 7 && longitude_chars == 8);
 
-// The layout of nearly every line: four tokens of the full widths with one blank between
-// them. Stores them and returns true, or returns false and stores nothing.
+// The layout of nearly every line: four tokens of the full widths, one blank between them and
+// the first 33 characters printable ASCII, which no sscanf blank can be. Checked four words
+// and a byte at a time; stores the tokens and returns true, or returns false and stores
+// nothing. Reads the first 33 characters of line, which must be there.
 bool scan_full_widths(const char* line) {
-    constexpr std::size_t lat = latitude_chars;
-    constexpr std::size_t lon = longitude_chars;
-    const char* const lon1 = line + lat + 1;
-    const char* const lat2 = lon1 + lon + 1;
-    const char* const lon2 = lat2 + lat + 1;
-    if (!is_token_run<lat>(line) || class_of(line[lat]) != blank_char ||
-        !is_token_run<lon>(lon1) || class_of(lon1[lon]) != blank_char ||
-        !is_token_run<lat>(lat2) || class_of(lat2[lat]) != blank_char ||
-        !is_token_run<lon>(lon2)) {
+    std::uint64_t words[4];
+    std::memcpy(words, line, sizeof words);
+    const auto last = static_cast<unsigned char>(line[32]);
+    // The top bit of each byte of word + 0x5F: set from '!' (0x21) up, as long as no byte has
+    // its own top bit set, and then no byte carries into the next.
+    constexpr std::uint64_t from_bang = 0x5F5F5F5F5F5F5F5F;
+    const auto printable = [](std::uint64_t word) { return (word + from_bang) & high_bits; };
+    constexpr std::uint64_t blank_first = high_bits & ~std::uint64_t{0x80};
+    constexpr std::uint64_t blank_last = high_bits >> 8;
+    const bool layout =
+        ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0 &&
+        printable(words[0]) == blank_last && printable(words[1]) == high_bits &&
+        printable(words[2]) == blank_first && printable(words[3]) == blank_first &&
+        (words[0] >> 56) == ' ' && (words[2] & 0xFF) == ' ' && (words[3] & 0xFF) == ' ' &&
+        last > ' ' && last < 0x80;
+    if (!layout) {
         return false;
     }
-    store_token<lat>(latitude1_text, line);
-    store_token<lon>(longitude1_text, lon1);
-    store_token<lat>(latitude2_text, lat2);
-    store_token<lon>(longitude2_text, lon2);
+    // Each text buffer takes one word: the token and its terminating zero, or the token alone.
+    const std::uint64_t texts[4] = {words[0] & ~(std::uint64_t{0xFF} << 56), words[1],
+                                    words[2] >> 8,
+                                    (words[3] >> 8) | (std::uint64_t{last} << 56)};
+    std::memcpy(latitude1_text, &texts[0], sizeof texts[0]);
+    std::memcpy(longitude1_text, &texts[1], sizeof texts[1]);
+    longitude1_text[longitude_chars] = '\0';
+    std::memcpy(latitude2_text, &texts[2], sizeof texts[2]);
+    std::memcpy(longitude2_text, &texts[3], sizeof texts[3]);
+    longitude2_text[longitude_chars] = '\0';
     return true;
 }
 
 } // namespace
 
-int scan_pair_line(const char* line) {
+int scan_pair_line(const char* line) { return scan_pair_line(line, std::strlen(line)); }
+
+int scan_pair_line(const char* line, std::size_t length) {
     if constexpr (plain_stdio) {
         const int stored = std::sscanf(line, "%7s %8s %7s %8s", latitude1_text, longitude1_text,
                                        latitude2_text, longitude2_text);
         return stored == EOF ? 0 : stored;
     }
-    if (scan_full_widths(line)) {
-        return 4;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (length >= full_width_line && scan_full_widths(line)) {
+            return 4;
+        }
     }
     int stored = 0;
     for (const TokenSlot& slot : token_slots) {
@@ -96,11 +107,11 @@ int scan_pair_line(const char* line) {
         if (next == end_char) {
             break;
         }
-        std::size_t length = 0;
+        std::size_t length_stored = 0;
         do {
-            slot.buffer[length++] = *line++;
-        } while (length < slot.width && class_of(*line) == token_char);
-        slot.buffer[length] = '\0';
+            slot.buffer[length_stored++] = *line++;
+        } while (length_stored < slot.width && class_of(*line) == token_char);
+        slot.buffer[length_stored] = '\0';
         ++stored;
     }
     return stored;

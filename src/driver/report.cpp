@@ -116,9 +116,7 @@ void print_result() {
         out_own("\xf8\n");
         return;
     }
-    char line[result_line_bytes];
-    const char* end = format_result_line(line);
-    out_write(line, static_cast<std::size_t>(end - line));
+    out_commit(format_result_line(out_reserve(result_line_bytes)));
 }
 
 } // namespace tarvek

@@ -86,12 +86,21 @@ bool TextFile::refill() {
     return end_ > 0 || !ended_;
 }
 
-TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size) {
-    return plain_stdio ? read_line_by_bytes(buffer, size) : read_line_from_blocks(buffer, size);
+TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
+    const std::size_t read =
+        plain_stdio ? read_line_by_bytes(buffer, size) : read_line_from_blocks(buffer, size);
+    buffer[read] = '\0';
+    if (length != nullptr) {
+        *length = read;
+    }
+    if (failed_) {
+        return ReadStatus::error;
+    }
+    return read > 0 ? ReadStatus::line : ReadStatus::end;
 }
 
 // The reference the block reader is checked against: one byte at a time through stdio.
-TextFile::ReadStatus TextFile::read_line_by_bytes(char* buffer, std::size_t size) {
+std::size_t TextFile::read_line_by_bytes(char* buffer, std::size_t size) {
     std::size_t length = 0;
     while (!ended_ && !failed_ && length < size - 1) {
         int c = std::getc(file_);
@@ -117,14 +126,10 @@ TextFile::ReadStatus TextFile::read_line_by_bytes(char* buffer, std::size_t size
             break;
         }
     }
-    buffer[length] = '\0';
-    if (failed_) {
-        return ReadStatus::error;
-    }
-    return length > 0 ? ReadStatus::line : ReadStatus::end;
+    return length;
 }
 
-TextFile::ReadStatus TextFile::read_line_from_blocks(char* buffer, std::size_t size) {
+std::size_t TextFile::read_line_from_blocks(char* buffer, std::size_t size) {
     std::size_t length = 0;
     const std::size_t room = size - 1;
     while (length < room) {
@@ -145,11 +150,7 @@ TextFile::ReadStatus TextFile::read_line_from_blocks(char* buffer, std::size_t s
             break;
         }
     }
-    buffer[length] = '\0';
-    if (failed_) {
-        return ReadStatus::error;
-    }
-    return length > 0 ? ReadStatus::line : ReadStatus::end;
+    return length;
 }
 
 } // namespace tarvek
