@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace tarvek {
 
@@ -35,6 +36,22 @@ char lon2_degree_field[4], lon2_minute_field[3], lon2_second_field[3];
 std::int16_t lat1_degrees, lon1_degrees, lat2_degrees, lon2_degrees;
 double lat1_minutes, lon1_minutes, lat2_minutes, lon2_minutes;
 double lat1_seconds, lon1_seconds, lat2_seconds, lon2_seconds;
+
+} // namespace
+
+// The table that drives the reading, in slot order.
+constexpr std::array<CoordSlot, 4> coord_slots{{
+    {latitude1_text, 2, lat1_degree_field, lat1_minute_field, lat1_second_field, &lat1_degrees,
+     &lat1_minutes, &lat1_seconds},
+    {longitude1_text, 3, lon1_degree_field, lon1_minute_field, lon1_second_field, &lon1_degrees,
+     &lon1_minutes, &lon1_seconds},
+    {latitude2_text, 2, lat2_degree_field, lat2_minute_field, lat2_second_field, &lat2_degrees,
+     &lat2_minutes, &lat2_seconds},
+    {longitude2_text, 3, lon2_degree_field, lon2_minute_field, lon2_second_field, &lon2_degrees,
+     &lon2_minutes, &lon2_seconds},
+}};
+
+namespace {
 
 void copy_cut(char* buffer, const char* text, std::size_t max) {
     for (std::size_t i = 0; i < max; ++i) {
@@ -124,8 +141,10 @@ template <int degree_digits> SlotValues slot_values(const char* text) {
 }
 
 // Steps 1 to 8 of one slot: fold, check, split into fields. Returns 0 with error_message set.
-// One instance for each kind of coordinate, so that every loop has a fixed length.
-template <int degree_digits> int read_slot(const CoordSlot& slot) {
+// One instance for each slot of the table, so that every pointer and length is a constant.
+template <std::size_t index> int read_slot() {
+    constexpr const CoordSlot& slot = coord_slots[index];
+    constexpr int degree_digits = slot.degree_digits;
     char* const text = slot.text;
     constexpr int digit_count = degree_digits + 4;
     // Folding neither changes a digit nor makes one, so the digits may be checked first; once
@@ -170,16 +189,6 @@ double slot_degrees(const CoordSlot& slot) {
 
 } // namespace
 
-const std::array<CoordSlot, 4> coord_slots{{
-    {latitude1_text, 2, lat1_degree_field, lat1_minute_field, lat1_second_field, &lat1_degrees,
-     &lat1_minutes, &lat1_seconds},
-    {longitude1_text, 3, lon1_degree_field, lon1_minute_field, lon1_second_field, &lon1_degrees,
-     &lon1_minutes, &lon1_seconds},
-    {latitude2_text, 2, lat2_degree_field, lat2_minute_field, lat2_second_field, &lat2_degrees,
-     &lat2_minutes, &lat2_seconds},
-    {longitude2_text, 3, lon2_degree_field, lon2_minute_field, lon2_second_field, &lon2_degrees,
-     &lon2_minutes, &lon2_seconds},
-}};
 
 void store_coord_texts(const char* lat1, const char* lon1, const char* lat2, const char* lon2) {
     copy_cut(latitude1_text, lat1, latitude_chars);
@@ -194,12 +203,18 @@ double decimal_degrees(int degrees, double minutes, double seconds) {
     return (degrees * 3600.0 + minutes * 60.0 + seconds) / 3600.0;
 }
 
+namespace {
+
+// The slots in table order, the first failure ending the reading.
+template <std::size_t... index> bool read_each_slot(std::index_sequence<index...>) {
+    return ((read_slot<index>() != 0) && ...);
+}
+
+} // namespace
+
 int read_slots() {
-    for (const CoordSlot& slot : coord_slots) {
-        const int read = slot.degree_digits == 2 ? read_slot<2>(slot) : read_slot<3>(slot);
-        if (read == 0) {
-            return 0;
-        }
+    if (!read_each_slot(std::make_index_sequence<coord_slots.size()>())) {
+        return 0;
     }
     const double lat1 = slot_degrees(coord_slots[0]);
     const double lon1 = slot_degrees(coord_slots[1]);
