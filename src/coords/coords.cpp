@@ -73,8 +73,6 @@ constexpr std::array<unsigned char, 256> hemisphere_kinds = [] {
     return kinds;
 }();
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Every coordinate text buffer holds at least 8 bytes, so a text's first 8 bytes can be read as
 // one word whatever its length.
 constexpr std::size_t text_word_bytes = 8;
@@ -100,7 +98,7 @@ template <int n> bool leading_digits(const char* text) {
         return (flags & ((std::uint64_t{1} << (8 * n)) - 1)) == 0;
     } else {
         for (int i = 0; i < n; ++i) {
-            if (!is_digit(text[i])) {
+            if (text[i] < '0' || text[i] > '9') {
                 return false;
             }
         }

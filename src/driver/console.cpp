@@ -30,9 +30,6 @@ constexpr std::array<const char*, 128> cp437_upper_utf8{
 bool stdout_shows_utf8 = false;
 bool stderr_shows_utf8 = false;
 
-// The buffer of a redirected standard output: large, so that a long file costs few writes.
-char stdout_block[1 << 16];
-
 // Whether output formatted in place collects in pending_block before it goes to stdio: only
 // for a redirected standard output, so that a terminal still shows each line as it comes.
 bool stdout_collects = false;
@@ -65,11 +62,9 @@ void console_init() {
     // Windows console keeps the bytes unchanged.
     stdout_shows_utf8 = isatty(STDOUT_FILENO) == 1;
     stderr_shows_utf8 = isatty(STDERR_FILENO) == 1;
-    // A terminal keeps its line buffering, so results and errors show in input order.
-    if (!stdout_shows_utf8) {
-        std::setvbuf(stdout, stdout_block, _IOFBF, sizeof stdout_block);
-        stdout_collects = true;
-    }
+    // A terminal keeps its line buffering, so results and errors show in input order. The
+    // collected block is larger than stdio's buffer, so stdio writes most of it straight on.
+    stdout_collects = !stdout_shows_utf8;
 #endif
     // Whatever way the process ends, collected output reaches stdio before it is flushed.
     std::atexit(console_flush);

@@ -63,6 +63,29 @@ template <typename Unsigned> char* put_digits(char* end, Unsigned tenths) {
     return digit;
 }
 
+// Ten times the exact value of m * 2^-shift, rounded to the nearest integer, ties to even.
+// Below 2^53 ten times the mantissa fits in 57 bits; from a shift of 58 on, it stays under half.
+std::uint64_t rounded_tenths(std::uint64_t mantissa, int shift) {
+    const std::uint64_t scaled = mantissa * 10;
+    if (shift == 0) {
+        return scaled;
+    }
+    if (shift >= 58) {
+        return 0;
+    }
+    std::uint64_t tenths = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (tenths & 1) != 0)) {
+        ++tenths;
+    }
+    return tenths;
+}
+
+} // namespace
+
+namespace fixed1_detail {
+
 // The first three of the seven digits of a short field, as three ASCII bytes in the memory
 // order of a little-endian word, leading zeros blank; the fourth byte holds how many digits
 // are shown.
@@ -96,53 +119,7 @@ constexpr std::array<std::uint64_t, 10000> trailing_digits = [] {
     return words;
 }();
 
-// A non-negative value of fewer than 10^7 tenths in a field of at most 8 columns: built as
-// eight bytes in a register, "dddddd.d" with the leading zeros blank, then stored at once.
-// Little-endian only; the caller's room of at least 16 bytes takes the whole word.
-char* put_short_field(char* out, std::uint32_t tenths, int width) {
-    const std::uint32_t high = tenths / 10000;
-    const std::uint32_t low = tenths % 10000;
-    std::uint64_t field = trailing_digits[low] << 24;
-    int length;
-    if (high != 0) {
-        const std::uint32_t leading = leading_digits[high];
-        field |= leading & 0xFFFFFF;
-        length = 5 + static_cast<int>(leading >> 24);
-    } else {
-        // Below 1000.0: blank the zeros before the units digit ('0' ^ 0x10 is ' ').
-        const std::uint64_t thousands_zero = low < 1000 ? 1 : 0;
-        const std::uint64_t hundreds_zero = low < 100 ? 1 : 0;
-        field ^= (thousands_zero << 28) | (hundreds_zero << 36);
-        field |= 0x202020;
-        length = 5 - static_cast<int>(thousands_zero + hundreds_zero);
-    }
-    const int size = std::max(length, width);
-    field >>= 8 * (8 - size);
-    std::memcpy(out, &field, sizeof field);
-    return out + size;
-}
-
-// Ten times the exact value of m * 2^-shift, rounded to the nearest integer, ties to even.
-// Below 2^53 ten times the mantissa fits in 57 bits; from a shift of 58 on, it stays under half.
-std::uint64_t rounded_tenths(std::uint64_t mantissa, int shift) {
-    const std::uint64_t scaled = mantissa * 10;
-    if (shift == 0) {
-        return scaled;
-    }
-    if (shift >= 58) {
-        return 0;
-    }
-    std::uint64_t tenths = scaled >> shift;
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (tenths & 1) != 0)) {
-        ++tenths;
-    }
-    return tenths;
-}
-
-// Everything but the short fields of put_short_field.
-[[gnu::noinline]] char* put_any_field(char* out, double value, int width) {
+char* put_any_field(char* out, double value, int width) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const auto biased_exponent = static_cast<int>((bits >> mantissa_bits) & 0x7ff);
@@ -164,31 +141,5 @@ std::uint64_t rounded_tenths(std::uint64_t mantissa, int shift) {
     return put_padded(out, first, static_cast<std::size_t>(end - first), width);
 }
 
-} // namespace
-
-char* put_fixed1(char* out, double value, int width) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        // Non-negative (negative zero excluded) and short: at most "999999.0", below 10^7 tenths.
-        if ((bits >> 63) == 0 && value < 999999.0 && width <= 8) {
-            // Rounding is monotonic and every half-integer below 2^52 is a double, so the rounded
-            // product lies on the same side of each half-integer as the exact one, or on it.
-            // Off it, both round to the same tenths; on it, the exact product decides.
-            const double scaled = value * 10;
-            const auto whole = static_cast<std::uint32_t>(scaled);
-            const double fraction = scaled - whole; // exact
-            if (fraction != 0.5) {
-                return put_short_field(out, whole + (fraction > 0.5 ? 1 : 0), width);
-            }
-            const auto biased_exponent = static_cast<int>(bits >> mantissa_bits);
-            const std::uint64_t mantissa =
-                (bits & (hidden_bit - 1)) | (biased_exponent != 0 ? hidden_bit : 0);
-            const auto tenths = rounded_tenths(mantissa, exponent_bias - std::max(biased_exponent, 1));
-            return put_short_field(out, static_cast<std::uint32_t>(tenths), width);
-        }
-    }
-    return put_any_field(out, value, width);
-}
-
+} // namespace fixed1_detail
 } // namespace tarvek
