@@ -36,7 +36,7 @@ bool stdout_collects = false;
 
 // Result lines formatted in place, handed to stdio a block at a time: one call for many lines
 // instead of one for each.
-char pending_block[1 << 16];
+char pending_block[out_reserve_max];
 std::size_t pending_bytes = 0;
 
 void put_own(std::FILE* stream, bool utf8, const char* text) {

@@ -22,7 +22,10 @@ void out_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 // User text and plain ASCII: written unchanged to standard error (unbuffered).
 void err_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 
-// Output formatted in place: out_reserve gives room for size bytes (at most 64 KiB), the
+// The most out_reserve gives at once.
+constexpr std::size_t out_reserve_max = 1 << 16;
+
+// Output formatted in place: out_reserve gives room for size bytes (out_reserve_max at most), the
 // caller formats into it and out_commit takes the bytes up to end. A redirected standard
 // output collects them and hands them to stdio a block at a time; a terminal gets them at once.
 // Every other output, and console_flush, first hands over what has collected, so nothing

@@ -108,6 +108,8 @@ char* format_result_line(char* out) {
     return copy_out_own(out, "\xf8\n");
 }
 
+static_assert(result_line_bytes <= out_reserve_max);
+
 void print_result() {
     if constexpr (plain_stdio) {
         out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", latitude1_text,
