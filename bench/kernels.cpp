@@ -42,8 +42,8 @@ struct Texts {
 std::vector<Texts> pool_texts() {
     std::vector<Texts> texts;
     for (const std::string& line : pool_lines()) {
-        texts.push_back({line.substr(0, 7), line.substr(8, 8), line.substr(17, 7),
-                         line.substr(25, 8)});
+        texts.push_back(
+            {line.substr(0, 7), line.substr(8, 8), line.substr(17, 7), line.substr(25, 8)});
     }
     return texts;
 }
@@ -112,8 +112,9 @@ BENCHMARK(BM_EvaluatePair);
 void BM_PairMath(benchmark::State& state) {
     std::vector<bench::ParsedPair> pairs;
     for (const Texts& t : pool_texts()) {
-        pairs.push_back({bench::parse_coord(t.lat1.c_str(), 2), bench::parse_coord(t.lon1.c_str(), 3),
-                         bench::parse_coord(t.lat2.c_str(), 2), bench::parse_coord(t.lon2.c_str(), 3)});
+        pairs.push_back(
+            {bench::parse_coord(t.lat1.c_str(), 2), bench::parse_coord(t.lon1.c_str(), 3),
+             bench::parse_coord(t.lat2.c_str(), 2), bench::parse_coord(t.lon2.c_str(), 3)});
     }
     std::size_t i = 0;
     for (auto _ : state) {

@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
         const std::size_t n = std::strtoull(argv[3], nullptr, 10);
         for (std::size_t i = 0; i < n && i < pairs.size(); ++i) {
             const tarvek::PairResult r = tarvek::bench::pair_math(pairs[i]);
-            std::printf("%.1f %.1f %.1f %.1f\n", r.miles, r.nautical_miles, r.kilometres,
-                        r.course);
+            std::printf("%.1f %.1f %.1f %.1f\n", r.miles, r.nautical_miles, r.kilometres, r.course);
         }
         return 0;
     }

@@ -21,8 +21,8 @@ class PairSource {
         const std::string lon1 = coordinate(3, 180, "EW");
         const std::string lat2 = coordinate(2, 90, "NS");
         const std::string lon2 = coordinate(3, 180, "EW");
-        std::snprintf(line, sizeof line, "%s %s %s %s\n", lat1.c_str(), lon1.c_str(),
-                      lat2.c_str(), lon2.c_str());
+        std::snprintf(line, sizeof line, "%s %s %s %s\n", lat1.c_str(), lon1.c_str(), lat2.c_str(),
+                      lon2.c_str());
         return line;
     }
 

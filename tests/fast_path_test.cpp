@@ -30,7 +30,8 @@ class LineMaker {
         }
         // A last line without a newline, then a Ctrl-Z and bytes that must never be read.
         bytes += pair_line();
-        bytes += "\x1a" "000000N 0000000E 000000N 0000000E\n";
+        bytes += '\x1a';
+        bytes += "000000N 0000000E 000000N 0000000E\n";
         return bytes;
     }
 
@@ -59,12 +60,11 @@ class LineMaker {
         static const char* const latitudes[] = {"900000N", "900000S", "000000N", "000000S",
                                                 "895959N", "300000S", "300000N", "000046N",
                                                 "450000S", "100000N", "200000N", "905959N"};
-        static const char* const longitudes[] = {"0000000E", "0000000W", "1800000E",
-                                                 "1800000W", "1795959E", "1790000W",
-                                                 "0100000E", "1000000W", "0000061E",
-                                                 "0000101E", "1800001E", "0900000E"};
-        return std::string(pick(latitudes)) + " " + pick(longitudes) + " " + pick(latitudes) +
-               " " + pick(longitudes);
+        static const char* const longitudes[] = {"0000000E", "0000000W", "1800000E", "1800000W",
+                                                 "1795959E", "1790000W", "0100000E", "1000000W",
+                                                 "0000061E", "0000101E", "1800001E", "0900000E"};
+        return std::string(pick(latitudes)) + " " + pick(longitudes) + " " + pick(latitudes) + " " +
+               pick(longitudes);
     }
 
     std::string blanks(unsigned most) {
@@ -202,8 +202,7 @@ bool same(const char* what, const std::string& fast, const std::string& plain) {
     const std::size_t from = at < 80 ? 0 : at - 80;
     std::cout << "FAILED " << what << ": " << fast.size() << " bytes, the stdio build "
               << plain.size() << "; first difference at byte " << at << "\n  fast:  \""
-              << fast.substr(from, 160) << "\"\n  stdio: \"" << plain.substr(from, 160)
-              << "\"\n";
+              << fast.substr(from, 160) << "\"\n  stdio: \"" << plain.substr(from, 160) << "\"\n";
     return false;
 }
 
@@ -216,12 +215,10 @@ int main(int argc, char** argv) {
     }
     const std::string fast = std::filesystem::absolute(argv[1]).string();
     const std::string plain = std::filesystem::absolute(argv[2]).string();
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tarvek-fast-path-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tarvek-fast-path-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "pairs.txt", std::ios::binary) << LineMaker(6).file(150000);
-    }
+    { std::ofstream(dir / "pairs.txt", std::ios::binary) << LineMaker(6).file(150000); }
     bool ok = true;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"pairs.txt"}, std::vector<std::string>{"pairs.txt", "/C"}}) {

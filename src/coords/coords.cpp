@@ -76,7 +76,8 @@ constexpr std::array<unsigned char, 256> hemisphere_kinds = [] {
 // Every coordinate text buffer holds at least 8 bytes, so a text's first 8 bytes can be read as
 // one word whatever its length.
 constexpr std::size_t text_word_bytes = 8;
-static_assert(sizeof latitude1_text >= text_word_bytes && sizeof longitude1_text >= text_word_bytes);
+static_assert(sizeof latitude1_text >= text_word_bytes &&
+              sizeof longitude1_text >= text_word_bytes);
 constexpr bool word_at_a_time = std::endian::native == std::endian::little;
 
 std::uint64_t text_word(const char* text) {
@@ -93,8 +94,7 @@ template <int n> bool leading_digits(const char* text) {
         // flagged, so the lowest byte that is no digit is always flagged.
         const std::uint64_t word = text_word(text);
         const std::uint64_t flags =
-            (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) &
-            0x8080808080808080;
+            (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080;
         return (flags & ((std::uint64_t{1} << (8 * n)) - 1)) == 0;
     } else {
         for (int i = 0; i < n; ++i) {
@@ -129,7 +129,9 @@ template <int degree_digits> SlotValues slot_values(const char* text) {
         const std::uint64_t digits = text_word(text) - 0x3030303030303030;
         const std::uint64_t pairs = digits * 10 + (digits >> 8);
         constexpr int first_pair = degree_digits - 2; // the last two degree digits
-        const auto pair_at = [pairs](int byte) { return static_cast<int>((pairs >> (8 * byte)) & 0xFF); };
+        const auto pair_at = [pairs](int byte) {
+            return static_cast<int>((pairs >> (8 * byte)) & 0xFF);
+        };
         const int hundreds = degree_digits == 3 ? static_cast<int>(digits & 0xFF) * 100 : 0;
         return {hundreds + pair_at(first_pair), pair_at(first_pair + 2), pair_at(first_pair + 4)};
     } else {
@@ -186,7 +188,6 @@ double slot_degrees(const CoordSlot& slot) {
 }
 
 } // namespace
-
 
 void store_coord_texts(const char* lat1, const char* lon1, const char* lat2, const char* lon2) {
     copy_cut(latitude1_text, lat1, latitude_chars);

@@ -10,7 +10,9 @@ namespace tarvek {
 extern const std::array<unsigned char, 256> fold_map;
 
 // Folds one byte. Inline, with fold_string: every coordinate text of a file is folded.
-inline unsigned char fold_char(unsigned char c) { return fold_map[c]; }
+inline unsigned char fold_char(unsigned char c) {
+    return fold_map[c];
+}
 
 // Folds a zero-terminated string in place.
 inline void fold_string(char* s) {

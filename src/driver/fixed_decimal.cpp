@@ -107,9 +107,9 @@ constexpr std::array<std::uint32_t, 1000> leading_digits = [] {
 constexpr std::array<std::uint64_t, 10000> trailing_digits = [] {
     std::array<std::uint64_t, 10000> words{};
     for (std::uint32_t i = 0; i < 10000; ++i) {
-        const char text[5] = {static_cast<char>('0' + i / 1000), static_cast<char>('0' + i / 100 % 10),
-                              static_cast<char>('0' + i / 10 % 10), '.',
-                              static_cast<char>('0' + i % 10)};
+        const char text[5] = {
+            static_cast<char>('0' + i / 1000), static_cast<char>('0' + i / 100 % 10),
+            static_cast<char>('0' + i / 10 % 10), '.', static_cast<char>('0' + i % 10)};
         std::uint64_t word = 0;
         for (int k = 0; k < 5; ++k) {
             word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);

@@ -68,8 +68,7 @@ inline char* put_fixed1(char* out, double value, int width) {
             const auto whole = static_cast<std::uint32_t>(scaled);
             const double fraction = scaled - whole; // exact
             if (fraction != 0.5) {
-                return fixed1_detail::put_short_field(out, whole + (fraction > 0.5 ? 1 : 0),
-                                                      width);
+                return fixed1_detail::put_short_field(out, whole + (fraction > 0.5 ? 1 : 0), width);
             }
         }
     }

@@ -129,8 +129,7 @@ TEST(PutFixed1, AgreesWithPrintfOnExactTies) {
     // Exact ties at every scale where a tenth is still resolved.
     for (int scale = 2; scale < 53; ++scale) {
         for (std::uint64_t k = 1; k < 200; k += 2) {
-            const double value = std::ldexp(static_cast<double>(k), -2) +
-                                 std::ldexp(1.0, scale);
+            const double value = std::ldexp(static_cast<double>(k), -2) + std::ldexp(1.0, scale);
             ASSERT_TRUE(agrees(value));
         }
     }

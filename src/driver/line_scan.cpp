@@ -39,7 +39,9 @@ constexpr std::array<CharClass, 256> make_char_classes() {
 
 constexpr std::array<CharClass, 256> char_classes = make_char_classes();
 
-CharClass class_of(char c) { return char_classes[static_cast<unsigned char>(c)]; }
+CharClass class_of(char c) {
+    return char_classes[static_cast<unsigned char>(c)];
+}
 
 constexpr std::uint64_t high_bits = 0x8080808080808080;
 
@@ -61,19 +63,17 @@ bool scan_full_widths(const char* line) {
     const auto printable = [](std::uint64_t word) { return (word + from_bang) & high_bits; };
     constexpr std::uint64_t blank_first = high_bits & ~std::uint64_t{0x80};
     constexpr std::uint64_t blank_last = high_bits >> 8;
-    const bool layout =
-        ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0 &&
-        printable(words[0]) == blank_last && printable(words[1]) == high_bits &&
-        printable(words[2]) == blank_first && printable(words[3]) == blank_first &&
-        (words[0] >> 56) == ' ' && (words[2] & 0xFF) == ' ' && (words[3] & 0xFF) == ' ' &&
-        last > ' ' && last < 0x80;
+    const bool layout = ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0 &&
+                        printable(words[0]) == blank_last && printable(words[1]) == high_bits &&
+                        printable(words[2]) == blank_first && printable(words[3]) == blank_first &&
+                        (words[0] >> 56) == ' ' && (words[2] & 0xFF) == ' ' &&
+                        (words[3] & 0xFF) == ' ' && last > ' ' && last < 0x80;
     if (!layout) {
         return false;
     }
     // Each text buffer takes one word: the token and its terminating zero, or the token alone.
     const std::uint64_t texts[4] = {words[0] & ~(std::uint64_t{0xFF} << 56), words[1],
-                                    words[2] >> 8,
-                                    (words[3] >> 8) | (std::uint64_t{last} << 56)};
+                                    words[2] >> 8, (words[3] >> 8) | (std::uint64_t{last} << 56)};
     std::memcpy(latitude1_text, &texts[0], sizeof texts[0]);
     std::memcpy(longitude1_text, &texts[1], sizeof texts[1]);
     longitude1_text[longitude_chars] = '\0';
@@ -85,7 +85,9 @@ bool scan_full_widths(const char* line) {
 
 } // namespace
 
-int scan_pair_line(const char* line) { return scan_pair_line(line, std::strlen(line)); }
+int scan_pair_line(const char* line) {
+    return scan_pair_line(line, std::strlen(line));
+}
 
 int scan_pair_line(const char* line, std::size_t length) {
     if constexpr (plain_stdio) {

@@ -61,8 +61,8 @@ TEST(ScanPairLine, AgreesWithSscanfOnTheUsualLayoutChanged) {
             line[random() % 34] = static_cast<char>(random() % 256);
         }
         char want[4][16] = {};
-        const int scanned = std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1],
-                                        want[2], want[3]);
+        const int scanned =
+            std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
         const int expected = scanned == EOF ? 0 : scanned;
         // The line as the reader hands it over: its length counts any zero byte in it.
         ASSERT_EQ(scan_pair_line(line.c_str(), line.size()), expected) << '"' << line << '"';

@@ -59,8 +59,7 @@ char* put_coord_text(char* out, const char* text) {
         std::uint64_t word;
         std::memcpy(&word, text, sizeof word);
         std::memcpy(out, &word, sizeof word);
-        const std::uint64_t zero_bytes =
-            (word - 0x0101010101010101) & ~word & 0x8080808080808080;
+        const std::uint64_t zero_bytes = (word - 0x0101010101010101) & ~word & 0x8080808080808080;
         if (zero_bytes != 0) {
             return out + std::countr_zero(zero_bytes) / 8;
         }
@@ -112,9 +111,9 @@ static_assert(result_line_bytes <= out_reserve_max);
 
 void print_result() {
     if constexpr (plain_stdio) {
-        out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", latitude1_text,
-                   longitude1_text, latitude2_text, longitude2_text, pair_result.miles,
-                   pair_result.nautical_miles, pair_result.kilometres, pair_result.course);
+        out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", latitude1_text, longitude1_text,
+                   latitude2_text, longitude2_text, pair_result.miles, pair_result.nautical_miles,
+                   pair_result.kilometres, pair_result.course);
         out_own("\xf8\n");
         return;
     }
