@@ -78,6 +78,7 @@ constexpr std::array<unsigned char, 256> hemisphere_kinds = [] {
 constexpr std::size_t text_word_bytes = 8;
 static_assert(sizeof latitude1_text >= text_word_bytes &&
               sizeof longitude1_text >= text_word_bytes);
+// The word-wide reading assumes the first character in the lowest byte.
 constexpr bool word_at_a_time = std::endian::native == std::endian::little;
 
 std::uint64_t text_word(const char* text) {

@@ -37,6 +37,7 @@ bool stdout_collects = false;
 // Result lines formatted in place, handed to stdio a block at a time: one call for many lines
 // instead of one for each.
 char pending_block[out_reserve_max];
+// How much of pending_block holds output not yet handed to stdio.
 std::size_t pending_bytes = 0;
 
 void put_own(std::FILE* stream, bool utf8, const char* text) {

@@ -10,8 +10,10 @@
 namespace tarvek {
 namespace {
 
+// The fields of a double: value = mantissa * 2^(exponent - 1075), the hidden bit set above
+// subnormals.
 constexpr int mantissa_bits = 52;
-constexpr int exponent_bias = 1075; // the bias plus the mantissa bits: value = m * 2^(e - 1075)
+constexpr int exponent_bias = 1075;
 constexpr std::uint64_t hidden_bit = std::uint64_t{1} << mantissa_bits;
 static_assert(fixed1_max_chars >= 16);
 

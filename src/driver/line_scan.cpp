@@ -43,6 +43,7 @@ CharClass class_of(char c) {
     return char_classes[static_cast<unsigned char>(c)];
 }
 
+// The top bit of every byte of a word.
 constexpr std::uint64_t high_bits = 0x8080808080808080;
 
 // Four tokens of the full widths with a blank after each of the first three.
