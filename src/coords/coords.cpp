@@ -2,7 +2,10 @@
 
 #include "coords/fold.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace tarvek {
 
@@ -34,6 +37,22 @@ std::int16_t lat1_degrees, lon1_degrees, lat2_degrees, lon2_degrees;
 double lat1_minutes, lon1_minutes, lat2_minutes, lon2_minutes;
 double lat1_seconds, lon1_seconds, lat2_seconds, lon2_seconds;
 
+} // namespace
+
+// The table that drives the reading, in slot order.
+constexpr std::array<CoordSlot, 4> coord_slots{{
+    {latitude1_text, 2, lat1_degree_field, lat1_minute_field, lat1_second_field, &lat1_degrees,
+     &lat1_minutes, &lat1_seconds},
+    {longitude1_text, 3, lon1_degree_field, lon1_minute_field, lon1_second_field, &lon1_degrees,
+     &lon1_minutes, &lon1_seconds},
+    {latitude2_text, 2, lat2_degree_field, lat2_minute_field, lat2_second_field, &lat2_degrees,
+     &lat2_minutes, &lat2_seconds},
+    {longitude2_text, 3, lon2_degree_field, lon2_minute_field, lon2_second_field, &lon2_degrees,
+     &lon2_minutes, &lon2_seconds},
+}};
+
+namespace {
+
 void copy_cut(char* buffer, const char* text, std::size_t max) {
     for (std::size_t i = 0; i < max; ++i) {
         buffer[i] = text[i];
@@ -43,46 +62,122 @@ void copy_cut(char* buffer, const char* text, std::size_t max) {
     }
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
+// The hemisphere letters by kind, looked up in one step: the letters of a file are random, so
+// a test of each letter in turn would guess wrong half the time.
+constexpr unsigned char latitude_letter = 1;
+constexpr unsigned char longitude_letter = 2;
+constexpr std::array<unsigned char, 256> hemisphere_kinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds['N'] = kinds['S'] = latitude_letter;
+    kinds['E'] = kinds['W'] = longitude_letter;
+    return kinds;
+}();
+
+// Every coordinate text buffer holds at least 8 bytes, so a text's first 8 bytes can be read as
+// one word whatever its length.
+constexpr std::size_t text_word_bytes = 8;
+static_assert(sizeof latitude1_text >= text_word_bytes &&
+              sizeof longitude1_text >= text_word_bytes);
+// The word-wide reading assumes the first character in the lowest byte.
+constexpr bool word_at_a_time = std::endian::native == std::endian::little;
+
+std::uint64_t text_word(const char* text) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
 }
 
-// Decimal conversion of a field of digits (all digits, checked before).
-int field_value(const char* field) {
+// Whether the first n characters of text are decimal digits.
+template <int n> bool leading_digits(const char* text) {
+    if constexpr (word_at_a_time) {
+        // A byte's top bit is set in the word itself from 0x80, in word + 0x46 above '9' and in
+        // word - 0x30 below '0'. Carries and borrows only run upwards, from a byte already
+        // flagged, so the lowest byte that is no digit is always flagged.
+        const std::uint64_t word = text_word(text);
+        const std::uint64_t flags =
+            (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080;
+        return (flags & ((std::uint64_t{1} << (8 * n)) - 1)) == 0;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return false;
+            }
+        }
+        return true;
+    }
+}
+
+// The value of n digits from text (all digits, checked before).
+template <int n> int digits_value(const char* text) {
     int value = 0;
-    for (; *field != '\0'; ++field) {
-        value = value * 10 + (*field - '0');
+    for (int i = 0; i < n; ++i) {
+        value = value * 10 + (text[i] - '0');
     }
     return value;
 }
 
-// Steps 1 to 8 of one slot: fold, check, split into fields. Returns 0 with error_message set.
-int read_slot(const CoordSlot& slot) {
-    fold_string(slot.text);
-    const int digit_count = slot.degree_digits + 4;
-    for (int i = 0; i < digit_count; ++i) {
-        if (!is_digit(slot.text[i])) {
-            error_message = invalid_coordinate_message;
-            return 0;
-        }
-    }
-    const auto degree_len = static_cast<std::size_t>(slot.degree_digits);
-    std::memcpy(slot.degree_field, slot.text, degree_len);
-    *slot.degrees = static_cast<std::int16_t>(field_value(slot.degree_field));
-    std::memcpy(slot.minute_field, slot.text + degree_len, 2);
-    *slot.minutes = field_value(slot.minute_field);
-    std::memcpy(slot.second_field, slot.text + degree_len + 2, 2);
-    *slot.seconds = field_value(slot.second_field);
-    const char hemisphere = slot.text[digit_count];
+struct SlotValues {
+    int degrees;
+    int minutes;
+    int seconds;
+};
 
-    if (std::strlen(slot.text) != static_cast<std::size_t>(digit_count + 1)) {
+// Degrees, minutes and seconds of a text whose first degree_digits + 4 characters are digits.
+template <int degree_digits> SlotValues slot_values(const char* text) {
+    if constexpr (word_at_a_time) {
+        // Byte k of pairs is 10 * digit k + digit k + 1: no byte of a digit ever carries, and
+        // what lies behind the digits only disturbs the bytes above them.
+        const std::uint64_t digits = text_word(text) - 0x3030303030303030;
+        const std::uint64_t pairs = digits * 10 + (digits >> 8);
+        constexpr int first_pair = degree_digits - 2; // the last two degree digits
+        const auto pair_at = [pairs](int byte) {
+            return static_cast<int>((pairs >> (8 * byte)) & 0xFF);
+        };
+        const int hundreds = degree_digits == 3 ? static_cast<int>(digits & 0xFF) * 100 : 0;
+        return {hundreds + pair_at(first_pair), pair_at(first_pair + 2), pair_at(first_pair + 4)};
+    } else {
+        return {digits_value<degree_digits>(text), digits_value<2>(text + degree_digits),
+                digits_value<2>(text + degree_digits + 2)};
+    }
+}
+
+// Steps 1 to 8 of one slot: fold, check, split into fields. Returns 0 with error_message set.
+// One instance for each slot of the table, so that every pointer and length is a constant.
+template <std::size_t index> int read_slot() {
+    constexpr const CoordSlot& slot = coord_slots[index];
+    constexpr int degree_digits = slot.degree_digits;
+    char* const text = slot.text;
+    constexpr int digit_count = degree_digits + 4;
+    // Folding neither changes a digit nor makes one, so the digits may be checked first; once
+    // they pass, the hemisphere letter is the only character of a good text left to fold.
+    if (!leading_digits<digit_count>(text)) {
+        fold_string(text);
+        error_message = invalid_coordinate_message;
+        return 0;
+    }
+    const char hemisphere =
+        static_cast<char>(fold_char(static_cast<unsigned char>(text[digit_count])));
+    // Written only when folding changes it: a store into the middle of the text would delay
+    // the word-wide reads of it that follow.
+    if (hemisphere != text[digit_count]) {
+        text[digit_count] = hemisphere;
+    }
+    std::memcpy(slot.degree_field, text, degree_digits);
+    std::memcpy(slot.minute_field, text + degree_digits, 2);
+    std::memcpy(slot.second_field, text + degree_digits + 2, 2);
+    const SlotValues values = slot_values<degree_digits>(text);
+    *slot.degrees = static_cast<std::int16_t>(values.degrees);
+    *slot.minutes = values.minutes;
+    *slot.seconds = values.seconds;
+
+    // Exactly one character behind the digits; the buffers hold at least one byte more.
+    if (hemisphere == '\0' || text[digit_count + 1] != '\0') {
+        fold_string(text + digit_count + 1);
         error_message = wrong_length_message;
         return 0;
     }
-    const bool latitude = slot.degree_digits == 2;
-    const bool hemisphere_ok = latitude ? (hemisphere == 'N' || hemisphere == 'S')
-                                        : (hemisphere == 'E' || hemisphere == 'W');
-    if (!hemisphere_ok) {
+    if ((hemisphere_kinds[static_cast<unsigned char>(hemisphere)] &
+         (degree_digits == 2 ? latitude_letter : longitude_letter)) == 0) {
         error_message = invalid_hemisphere_message;
         return 0;
     }
@@ -94,17 +189,6 @@ double slot_degrees(const CoordSlot& slot) {
 }
 
 } // namespace
-
-const std::array<CoordSlot, 4> coord_slots{{
-    {latitude1_text, 2, lat1_degree_field, lat1_minute_field, lat1_second_field, &lat1_degrees,
-     &lat1_minutes, &lat1_seconds},
-    {longitude1_text, 3, lon1_degree_field, lon1_minute_field, lon1_second_field, &lon1_degrees,
-     &lon1_minutes, &lon1_seconds},
-    {latitude2_text, 2, lat2_degree_field, lat2_minute_field, lat2_second_field, &lat2_degrees,
-     &lat2_minutes, &lat2_seconds},
-    {longitude2_text, 3, lon2_degree_field, lon2_minute_field, lon2_second_field, &lon2_degrees,
-     &lon2_minutes, &lon2_seconds},
-}};
 
 void store_coord_texts(const char* lat1, const char* lon1, const char* lat2, const char* lon2) {
     copy_cut(latitude1_text, lat1, latitude_chars);
@@ -119,11 +203,18 @@ double decimal_degrees(int degrees, double minutes, double seconds) {
     return (degrees * 3600.0 + minutes * 60.0 + seconds) / 3600.0;
 }
 
+namespace {
+
+// The slots in table order, the first failure ending the reading.
+template <std::size_t... index> bool read_each_slot(std::index_sequence<index...>) {
+    return ((read_slot<index>() != 0) && ...);
+}
+
+} // namespace
+
 int read_slots() {
-    for (const CoordSlot& slot : coord_slots) {
-        if (read_slot(slot) == 0) {
-            return 0;
-        }
+    if (!read_each_slot(std::make_index_sequence<coord_slots.size()>())) {
+        return 0;
     }
     const double lat1 = slot_degrees(coord_slots[0]);
     const double lon1 = slot_degrees(coord_slots[1]);
@@ -140,22 +231,12 @@ int read_slots() {
         return 0;
     }
 
-    point_pair.lat1 = lat1 / degrees_per_radian;
-    point_pair.lon1 = lon1 / degrees_per_radian;
-    point_pair.lat2 = lat2 / degrees_per_radian;
-    point_pair.lon2 = lon2 / degrees_per_radian;
-    if (latitude1_text[6] == 'S') {
-        point_pair.lat1 *= -1.0;
-    }
-    if (latitude2_text[6] == 'S') {
-        point_pair.lat2 *= -1.0;
-    }
-    if (longitude1_text[7] == 'W') {
-        point_pair.lon1 *= -1.0;
-    }
-    if (longitude2_text[7] == 'W') {
-        point_pair.lon2 *= -1.0;
-    }
+    // Multiplying by 1.0 changes no value, so the sign is taken from a table without a branch.
+    constexpr double signs[2] = {1.0, -1.0};
+    point_pair.lat1 = lat1 / degrees_per_radian * signs[latitude1_text[6] == 'S'];
+    point_pair.lon1 = lon1 / degrees_per_radian * signs[longitude1_text[7] == 'W'];
+    point_pair.lat2 = lat2 / degrees_per_radian * signs[latitude2_text[6] == 'S'];
+    point_pair.lon2 = lon2 / degrees_per_radian * signs[longitude2_text[7] == 'W'];
     return 1;
 }
 

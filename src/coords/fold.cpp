@@ -19,7 +19,6 @@ constexpr std::array<FoldPair, 28> fold_table{{
     {0x81, 0x9A}, {0x87, 0x80}, {0xA4, 0xA5}, {0x98, 0x59},
 }};
 
-// The whole byte range folded once, so that folding a text costs one load per byte.
 constexpr std::array<unsigned char, 256> make_fold_map() {
     std::array<unsigned char, 256> map{};
     for (int c = 0; c < 256; ++c) {
@@ -39,19 +38,10 @@ constexpr std::array<unsigned char, 256> make_fold_map() {
     return map;
 }
 
-constexpr std::array<unsigned char, 256> fold_map = make_fold_map();
-
 } // namespace
 
-unsigned char fold_char(unsigned char c) {
-    return fold_map[c];
-}
-
-void fold_string(char* s) {
-    for (; *s != '\0'; ++s) {
-        *s = static_cast<char>(fold_char(static_cast<unsigned char>(*s)));
-    }
-}
+// The whole byte range folded once, so that folding a text costs one load per byte.
+constexpr std::array<unsigned char, 256> fold_map = make_fold_map();
 
 void fold_args(int count, char** args) {
     for (int i = count - 1; i >= 0; --i) {

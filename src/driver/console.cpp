@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdarg>
+#include <cstdlib>
 
 #if defined(_WIN32)
 #define TARVEK_POSIX_TERMINALS 0
@@ -29,6 +30,16 @@ constexpr std::array<const char*, 128> cp437_upper_utf8{
 bool stdout_shows_utf8 = false;
 bool stderr_shows_utf8 = false;
 
+// Whether output formatted in place collects in pending_block before it goes to stdio: only
+// for a redirected standard output, so that a terminal still shows each line as it comes.
+bool stdout_collects = false;
+
+// Result lines formatted in place, handed to stdio a block at a time: one call for many lines
+// instead of one for each.
+char pending_block[out_reserve_max];
+// How much of pending_block holds output not yet handed to stdio.
+std::size_t pending_bytes = 0;
+
 void put_own(std::FILE* stream, bool utf8, const char* text) {
     if (!utf8) {
         std::fputs(text, stream);
@@ -52,10 +63,38 @@ void console_init() {
     // Windows console keeps the bytes unchanged.
     stdout_shows_utf8 = isatty(STDOUT_FILENO) == 1;
     stderr_shows_utf8 = isatty(STDERR_FILENO) == 1;
+    // A terminal keeps its line buffering, so results and errors show in input order. The
+    // collected block is larger than stdio's buffer, so stdio writes most of it straight on.
+    stdout_collects = !stdout_shows_utf8;
 #endif
+    // Whatever way the process ends, collected output reaches stdio before it is flushed.
+    std::atexit(console_flush);
+}
+
+void console_flush() {
+    if (pending_bytes == 0) {
+        return;
+    }
+    std::fwrite(pending_block, 1, pending_bytes, stdout);
+    pending_bytes = 0;
+}
+
+char* out_reserve(std::size_t size) {
+    if (sizeof pending_block - pending_bytes < size) {
+        console_flush();
+    }
+    return pending_block + pending_bytes;
+}
+
+void out_commit(const char* end) {
+    pending_bytes = static_cast<std::size_t>(end - pending_block);
+    if (!stdout_collects) {
+        console_flush();
+    }
 }
 
 void out_printf(const char* format, ...) {
+    console_flush();
     va_list args;
     va_start(args, format);
     std::vfprintf(stdout, format, args);
@@ -63,6 +102,7 @@ void out_printf(const char* format, ...) {
 }
 
 void err_printf(const char* format, ...) {
+    console_flush();
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
@@ -70,10 +110,26 @@ void err_printf(const char* format, ...) {
 }
 
 void out_own(const char* text) {
+    console_flush();
     put_own(stdout, stdout_shows_utf8, text);
 }
 
+char* copy_out_own(char* dest, const char* text) {
+    for (; *text != '\0'; ++text) {
+        const auto byte = static_cast<unsigned char>(*text);
+        if (byte < 0x80 || !stdout_shows_utf8) {
+            *dest++ = *text;
+            continue;
+        }
+        for (const char* shown = cp437_upper_utf8[byte - 0x80]; *shown != '\0'; ++shown) {
+            *dest++ = *shown;
+        }
+    }
+    return dest;
+}
+
 void err_own(const char* text) {
+    console_flush();
     put_own(stderr, stderr_shows_utf8, text);
 }
 

@@ -67,9 +67,12 @@ void program_entry(int count, char** args) {
 }
 
 void end_program(int status) {
+    // Lines still collected for stdio go first, so that a failed write of them is seen too.
+    console_flush();
     // Results that never reached their file must not pass for a clean run.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        err_printf("Error writing output\a\n");
+        err_printf("Error writing output
+");
         status = 1;
     }
     std::exit(status);

@@ -1,9 +1,14 @@
 #include "driver/line_scan.hpp"
 
 #include "coords/coords.hpp"
+#include "driver/plain_stdio.hpp"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace tarvek {
 namespace {
@@ -20,27 +25,96 @@ const std::array<TokenSlot, 4> token_slots{{
     {longitude2_text, longitude_chars},
 }};
 
-// The white-space class of the C locale, the newline included.
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+enum CharClass : unsigned char { token_char, blank_char, end_char };
+
+// The white-space class of the C locale, the newline included, and the end of the line.
+constexpr std::array<CharClass, 256> make_char_classes() {
+    std::array<CharClass, 256> classes{};
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+        classes[static_cast<unsigned char>(c)] = blank_char;
+    }
+    classes[0] = end_char;
+    return classes;
+}
+
+constexpr std::array<CharClass, 256> char_classes = make_char_classes();
+
+CharClass class_of(char c) {
+    return char_classes[static_cast<unsigned char>(c)];
+}
+
+// The top bit of every byte of a word.
+constexpr std::uint64_t high_bits = 0x8080808080808080;
+
+// Four tokens of the full widths with a blank after each of the first three.
+constexpr std::size_t full_width_line = 2 * latitude_chars + 2 * longitude_chars + 3;
+static_assert(full_width_line == 33 && latitude_chars == 7 && longitude_chars == 8);
+
+// The layout of nearly every line: four tokens of the full widths, one blank between them and
+// the first 33 characters printable ASCII, which no sscanf blank can be. Checked four words
+// and a byte at a time; stores the tokens and returns true, or returns false and stores
+// nothing. Reads the first 33 characters of line, which must be there.
+bool scan_full_widths(const char* line) {
+    std::uint64_t words[4];
+    std::memcpy(words, line, sizeof words);
+    const auto last = static_cast<unsigned char>(line[32]);
+    // The top bit of each byte of word + 0x5F: set from '!' (0x21) up, as long as no byte has
+    // its own top bit set, and then no byte carries into the next.
+    constexpr std::uint64_t from_bang = 0x5F5F5F5F5F5F5F5F;
+    const auto printable = [](std::uint64_t word) { return (word + from_bang) & high_bits; };
+    constexpr std::uint64_t blank_first = high_bits & ~std::uint64_t{0x80};
+    constexpr std::uint64_t blank_last = high_bits >> 8;
+    const bool layout = ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0 &&
+                        printable(words[0]) == blank_last && printable(words[1]) == high_bits &&
+                        printable(words[2]) == blank_first && printable(words[3]) == blank_first &&
+                        (words[0] >> 56) == ' ' && (words[2] & 0xFF) == ' ' &&
+                        (words[3] & 0xFF) == ' ' && last > ' ' && last < 0x80;
+    if (!layout) {
+        return false;
+    }
+    // Each text buffer takes one word: the token and its terminating zero, or the token alone.
+    const std::uint64_t texts[4] = {words[0] & ~(std::uint64_t{0xFF} << 56), words[1],
+                                    words[2] >> 8, (words[3] >> 8) | (std::uint64_t{last} << 56)};
+    std::memcpy(latitude1_text, &texts[0], sizeof texts[0]);
+    std::memcpy(longitude1_text, &texts[1], sizeof texts[1]);
+    longitude1_text[longitude_chars] = '\0';
+    std::memcpy(latitude2_text, &texts[2], sizeof texts[2]);
+    std::memcpy(longitude2_text, &texts[3], sizeof texts[3]);
+    longitude2_text[longitude_chars] = '\0';
+    return true;
 }
 
 } // namespace
 
 int scan_pair_line(const char* line) {
+    return scan_pair_line(line, std::strlen(line));
+}
+
+int scan_pair_line(const char* line, std::size_t length) {
+    if constexpr (plain_stdio) {
+        const int stored = std::sscanf(line, "%7s %8s %7s %8s", latitude1_text, longitude1_text,
+                                       latitude2_text, longitude2_text);
+        return stored == EOF ? 0 : stored;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        if (length >= full_width_line && scan_full_widths(line)) {
+            return 4;
+        }
+    }
     int stored = 0;
     for (const TokenSlot& slot : token_slots) {
-        while (is_blank(*line)) {
+        CharClass next;
+        while ((next = class_of(*line)) == blank_char) {
             ++line;
         }
-        if (*line == '\0') {
+        if (next == end_char) {
             break;
         }
-        std::size_t length = 0;
-        while (length < slot.width && *line != '\0' && !is_blank(*line)) {
-            slot.buffer[length++] = *line++;
-        }
-        slot.buffer[length] = '\0';
+        std::size_t length_stored = 0;
+        do {
+            slot.buffer[length_stored++] = *line++;
+        } while (length_stored < slot.width && class_of(*line) == token_char);
+        slot.buffer[length_stored] = '\0';
         ++stored;
     }
     return stored;

@@ -1,6 +1,8 @@
 // Splitting a line of the input file into the four coordinate texts.
 #pragma once
 
+#include <cstddef>
+
 namespace tarvek {
 
 // Scans line as the format "%7s %8s %7s %8s" does into latitude 1, longitude 1, latitude 2 and
@@ -8,5 +10,9 @@ namespace tarvek {
 // and the rest of a longer run becomes the next token. Returns the number stored, 0 to 4;
 // the buffers after the last one stored keep their contents.
 int scan_pair_line(const char* line);
+
+// The same for a line whose first length characters can all be read (zero bytes among them
+// end the line as usual); quicker for the usual layout of four full-width tokens.
+int scan_pair_line(const char* line, std::size_t length);
 
 } // namespace tarvek

@@ -49,5 +49,29 @@ TEST(ScanPairLine, AgreesWithSscanfOnRandomLines) {
     }
 }
 
+// Lines of the usual layout with one byte changed anywhere in the first 34, to any value: the
+// quick check of the layout must hand every line it does not fully own to the general scan.
+TEST(ScanPairLine, AgreesWithSscanfOnTheUsualLayoutChanged) {
+    const std::string usual = "302513N 0180655E 321255N 0153155E\n";
+    std::mt19937 random(33);
+    for (int round = 0; round < 200000; ++round) {
+        std::string line = usual;
+        line[random() % 34] = static_cast<char>(random() % 256);
+        if (round % 4 == 0) {
+            line[random() % 34] = static_cast<char>(random() % 256);
+        }
+        char want[4][16] = {};
+        const int scanned =
+            std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
+        const int expected = scanned == EOF ? 0 : scanned;
+        // The line as the reader hands it over: its length counts any zero byte in it.
+        ASSERT_EQ(scan_pair_line(line.c_str(), line.size()), expected) << '"' << line << '"';
+        const char* got[4] = {latitude1_text, longitude1_text, latitude2_text, longitude2_text};
+        for (int i = 0; i < expected; ++i) {
+            ASSERT_STREQ(got[i], want[i]) << '"' << line << "\" token " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace tarvek

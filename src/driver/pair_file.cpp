@@ -8,6 +8,7 @@
 #include "driver/text_file.hpp"
 #include "geo/geo.hpp"
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -30,7 +31,9 @@ void run_pair_file(const char* file_name, char* line_buffer, int echo) {
             end_program(1);
         }
         ++line_number;
-        const TextFile::ReadStatus status = file->read_line(line_buffer, line_buffer_bytes);
+        std::size_t length = 0;
+        const TextFile::ReadStatus status =
+            file->read_line(line_buffer, line_buffer_bytes, &length);
         if (status == TextFile::ReadStatus::end) {
             break;
         }
@@ -38,7 +41,7 @@ void run_pair_file(const char* file_name, char* line_buffer, int echo) {
             err_printf("Error reading file %s\a\n", file_name);
             end_program(1);
         }
-        const int tokens = scan_pair_line(line_buffer);
+        const int tokens = scan_pair_line(line_buffer, length);
         if (tokens == 0 || latitude1_text[0] == ':') {
             if (echo != 0) {
                 // From the second character: the colon, or the first blank, is dropped.

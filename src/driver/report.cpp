@@ -2,10 +2,15 @@
 
 #include "coords/coords.hpp"
 #include "driver/console.hpp"
+#include "driver/fixed_decimal.hpp"
+#include "driver/plain_stdio.hpp"
 #include "geo/geo.hpp"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace tarvek {
 namespace {
@@ -41,6 +46,37 @@ constexpr BoxLine box_bottom('\xc0', '\xc4', '\xd9');
 constexpr std::array<const char*, 3> header_lines{box_top.text.data(), box_middle.text.data(),
                                                   box_bottom.text.data()};
 
+char* put_text(char* out, const char* text) {
+    for (; *text != '\0'; ++text) {
+        *out++ = *text;
+    }
+    return out;
+}
+
+// put_text for a coordinate text buffer, which holds at least 8 bytes: those move as one word,
+// and the first zero byte among them ends the text. The room behind out takes the word.
+char* put_coord_text(char* out, const char* text) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word;
+        std::memcpy(&word, text, sizeof word);
+        std::memcpy(out, &word, sizeof word);
+        const std::uint64_t zero_bytes = (word - 0x0101010101010101) & ~word & 0x8080808080808080;
+        if (zero_bytes != 0) {
+            return out + std::countr_zero(zero_bytes) / 8;
+        }
+        out += sizeof word;
+        text += sizeof word;
+    }
+    return put_text(out, text);
+}
+
+template <std::size_t n> char* put_chars(char* out, const char (&chars)[n]) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        *out++ = chars[i];
+    }
+    return out;
+}
+
 } // namespace
 
 void print_lines(const char* const* table, int n) {
@@ -54,11 +90,37 @@ void print_header() {
     print_lines(header_lines.data(), static_cast<int>(header_lines.size()));
 }
 
+char* format_result_line(char* out) {
+    // "%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", the degree sign and the newline.
+    out = put_coord_text(out, latitude1_text);
+    out = put_chars(out, " ");
+    out = put_coord_text(out, longitude1_text);
+    out = put_chars(out, "   ");
+    out = put_coord_text(out, latitude2_text);
+    out = put_chars(out, " ");
+    out = put_coord_text(out, longitude2_text);
+    out = put_chars(out, "  ");
+    out = put_fixed1(out, pair_result.miles, 8);
+    out = put_chars(out, "  ");
+    out = put_fixed1(out, pair_result.nautical_miles, 8);
+    out = put_chars(out, "  ");
+    out = put_fixed1(out, pair_result.kilometres, 8);
+    out = put_chars(out, "     ");
+    out = put_fixed1(out, pair_result.course, 5);
+    return copy_out_own(out, "\xf8\n");
+}
+
+static_assert(result_line_bytes <= out_reserve_max);
+
 void print_result() {
-    out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", latitude1_text, longitude1_text,
-               latitude2_text, longitude2_text, pair_result.miles, pair_result.nautical_miles,
-               pair_result.kilometres, pair_result.course);
-    out_own("\xf8\n");
+    if constexpr (plain_stdio) {
+        out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", latitude1_text, longitude1_text,
+                   latitude2_text, longitude2_text, pair_result.miles, pair_result.nautical_miles,
+                   pair_result.kilometres, pair_result.course);
+        out_own("\xf8\n");
+        return;
+    }
+    out_commit(format_result_line(out_reserve(result_line_bytes)));
 }
 
 } // namespace tarvek

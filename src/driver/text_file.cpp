@@ -1,5 +1,7 @@
 #include "driver/text_file.hpp"
 
+#include "driver/plain_stdio.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -72,20 +74,75 @@ bool TextFile::refill() {
         held_cr_ = true;
         --raw_end;
     }
-    // Drop every carriage return that stands before a line feed, compacting in place.
+    // Drop every carriage return that stands before a line feed, compacting in place; the runs
+    // between carriage returns move whole.
     std::size_t out = 0;
-    for (std::size_t in = 0; in < raw_end; ++in) {
-        const unsigned char c = block_[in];
-        if (c == '\r' && in + 1 < raw_end && block_[in + 1] == '\n') {
-            continue;
+    std::size_t in = 0;
+    while (in < raw_end) {
+        const void* cr = std::memchr(block_ + in, '\r', raw_end - in);
+        const std::size_t run_end =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - block_)
+                          : raw_end;
+        if (out != in) {
+            std::memmove(block_ + out, block_ + in, run_end - in);
         }
-        block_[out++] = c;
+        out += run_end - in;
+        in = run_end;
+        if (in < raw_end) {
+            if (in + 1 >= raw_end || block_[in + 1] != '\n') {
+                block_[out++] = '\r';
+            }
+            ++in;
+        }
     }
     end_ = out;
     return end_ > 0 || !ended_;
 }
 
-TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size) {
+TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
+    const std::size_t read =
+        plain_stdio ? read_line_by_bytes(buffer, size) : read_line_from_blocks(buffer, size);
+    buffer[read] = '\0';
+    if (length != nullptr) {
+        *length = read;
+    }
+    if (failed_) {
+        return ReadStatus::error;
+    }
+    return read > 0 ? ReadStatus::line : ReadStatus::end;
+}
+
+// The reference the block reader is checked against: one byte at a time through stdio.
+std::size_t TextFile::read_line_by_bytes(char* buffer, std::size_t size) {
+    std::size_t length = 0;
+    while (!ended_ && !failed_ && length < size - 1) {
+        int c = std::getc(file_);
+        if (c == EOF) {
+            failed_ = std::ferror(file_) != 0;
+            ended_ = true;
+            break;
+        }
+        if (c == ctrl_z) {
+            ended_ = true;
+            break;
+        }
+        if (c == '\r') {
+            const int next = std::getc(file_);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, file_);
+            }
+        }
+        buffer[length++] = static_cast<char>(c);
+        if (c == '\n') {
+            break;
+        }
+    }
+    return length;
+}
+
+std::size_t TextFile::read_line_from_blocks(char* buffer, std::size_t size) {
     std::size_t length = 0;
     const std::size_t room = size - 1;
     while (length < room) {
@@ -106,11 +163,7 @@ TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size) {
             break;
         }
     }
-    buffer[length] = '\0';
-    if (failed_) {
-        return ReadStatus::error;
-    }
-    return length > 0 ? ReadStatus::line : ReadStatus::end;
+    return length;
 }
 
 } // namespace tarvek

@@ -22,12 +22,16 @@ class TextFile {
 
     // Reads the next line into buffer, as fgets does in text mode: at most size - 1 characters
     // and a terminating zero, the newline kept when it fits. Returns line when anything was read.
-    ReadStatus read_line(char* buffer, std::size_t size);
+    // The number of characters read, zero bytes included, goes to length when it is given.
+    ReadStatus read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
 
     // Closes the file; false when closing failed.
     bool close();
 
   private:
+    std::size_t read_line_from_blocks(char* buffer, std::size_t size);
+    std::size_t read_line_by_bytes(char* buffer, std::size_t size);
+
     // Reads and translates the next block; false at end of file or on an error.
     bool refill();
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,63 @@ TEST(TextFile, CarriageReturnAcrossABlockBoundaryIsStillDropped) {
     EXPECT_EQ(lines[lines.size() - 2].back(), '\n');
     EXPECT_NE(lines[lines.size() - 2][lines[lines.size() - 2].size() - 2], '\r');
     EXPECT_EQ(lines.back(), "end\r");
+}
+
+// The rules one byte at a time: a carriage return before a line feed is dropped, a Ctrl-Z
+// ends the file, a read stops after a newline or at 159 characters.
+std::vector<std::string> reference_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            continue;
+        }
+        line += bytes[i];
+        if (bytes[i] == '\n' || line.size() == 159) {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    // The program's buffer ends each line at its first zero byte.
+    for (std::string& l : lines) {
+        l.resize(std::strlen(l.c_str()));
+    }
+    return lines;
+}
+
+// Files of several 64 KiB blocks, dense with carriage returns, line feeds and long lines, so
+// that every rule meets every block boundary.
+TEST(TextFile, AgreesWithTheRulesOnRandomFiles) {
+    std::mt19937_64 random(159);
+    const char alphabet[] = "ab \r\r\n\n\n\t";
+    for (int round = 0; round < 12; ++round) {
+        std::string bytes;
+        const std::size_t size = 65536 * (1 + random() % 3) + random() % 200 - 100;
+        while (bytes.size() < size) {
+            if (random() % 50 == 0) {
+                bytes += std::string(random() % 400, 'x'); // runs past 159 characters
+            }
+            bytes += alphabet[random() % (sizeof alphabet - 1)];
+        }
+        // A carriage return and line feed astride the first block boundaries, and the end.
+        for (std::size_t edge = 65536; edge + 1 < bytes.size(); edge += 65535) {
+            bytes[edge - 1 + round % 2] = '\r';
+            bytes[edge + round % 2] = round % 3 == 0 ? 'b' : '\n';
+        }
+        if (round % 5 == 0) {
+            bytes.back() = '\r';
+        }
+        if (round % 3 == 0) {
+            bytes[random() % bytes.size()] = '\x1a';
+        }
+        if (round % 4 == 1) {
+            bytes[random() % bytes.size()] = '\0';
+        }
+        ASSERT_EQ(read_lines(bytes), reference_lines(bytes)) << "round " << round;
+    }
 }
 
 TEST(TextFile, DirectoryIsAReadError) {

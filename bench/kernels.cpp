@@ -1,0 +1,184 @@
+// The kernels of one line of a pair file, each alone: reading, scanning, evaluating and
+// formatting, and the arithmetic that is left when the text work is taken away.
+#include "pair_math.hpp"
+#include "pair_source.hpp"
+
+#include "coords/coords.hpp"
+#include "driver/fixed_decimal.hpp"
+#include "driver/line_scan.hpp"
+#include "driver/report.hpp"
+#include "driver/text_file.hpp"
+#include "geo/geo.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace tarvek;
+
+constexpr std::size_t pool_size = 4096; // a power of two
+constexpr std::uint64_t seed = 2026;
+
+std::vector<std::string> pool_lines() {
+    bench::PairSource source(seed);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < pool_size; ++i) {
+        lines.push_back(source.next_line());
+    }
+    return lines;
+}
+
+struct Texts {
+    std::string lat1, lon1, lat2, lon2;
+};
+
+std::vector<Texts> pool_texts() {
+    std::vector<Texts> texts;
+    for (const std::string& line : pool_lines()) {
+        texts.push_back(
+            {line.substr(0, 7), line.substr(8, 8), line.substr(17, 7), line.substr(25, 8)});
+    }
+    return texts;
+}
+
+std::vector<PairResult> pool_results() {
+    std::vector<PairResult> results;
+    for (const Texts& t : pool_texts()) {
+        store_coord_texts(t.lat1.c_str(), t.lon1.c_str(), t.lat2.c_str(), t.lon2.c_str());
+        evaluate_pair();
+        results.push_back(pair_result);
+    }
+    return results;
+}
+
+void BM_ReadLine(benchmark::State& state) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tarvek-bench-" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int round = 0; round < 64; ++round) {
+            for (const std::string& line : pool_lines()) {
+                out << line;
+            }
+        }
+    }
+    char buffer[160];
+    auto file = std::make_unique<TextFile>();
+    file->open(path.c_str());
+    for (auto _ : state) {
+        if (file->read_line(buffer, sizeof buffer) != TextFile::ReadStatus::line) {
+            state.PauseTiming();
+            file->close();
+            file = std::make_unique<TextFile>();
+            file->open(path.c_str());
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(buffer);
+    }
+    file->close();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadLine);
+
+void BM_ScanPairLine(benchmark::State& state) {
+    const std::vector<std::string> lines = pool_lines();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scan_pair_line(lines[i++ % pool_size].c_str()));
+    }
+}
+BENCHMARK(BM_ScanPairLine);
+
+// Coordinate reading and the solution: what evaluate_pair does after the scan.
+void BM_EvaluatePair(benchmark::State& state) {
+    const std::vector<Texts> texts = pool_texts();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Texts& t = texts[i++ % pool_size];
+        store_coord_texts(t.lat1.c_str(), t.lon1.c_str(), t.lat2.c_str(), t.lon2.c_str());
+        benchmark::DoNotOptimize(evaluate_pair());
+    }
+}
+BENCHMARK(BM_EvaluatePair);
+
+// The same arithmetic on values read beforehand: the floor of evaluate_pair.
+void BM_PairMath(benchmark::State& state) {
+    std::vector<bench::ParsedPair> pairs;
+    for (const Texts& t : pool_texts()) {
+        pairs.push_back(
+            {bench::parse_coord(t.lat1.c_str(), 2), bench::parse_coord(t.lon1.c_str(), 3),
+             bench::parse_coord(t.lat2.c_str(), 2), bench::parse_coord(t.lon2.c_str(), 3)});
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench::pair_math(pairs[i++ % pool_size]));
+    }
+}
+BENCHMARK(BM_PairMath);
+
+void BM_FormatResultLine(benchmark::State& state) {
+    const std::vector<PairResult> results = pool_results();
+    store_coord_texts("302513N", "0180655E", "321255N", "0153155E");
+    char line[result_line_bytes];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        pair_result = results[i++ % pool_size];
+        benchmark::DoNotOptimize(format_result_line(line));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FormatResultLine);
+
+// The same line through snprintf, as the program formatted it before.
+void BM_SnprintfResultLine(benchmark::State& state) {
+    const std::vector<PairResult> results = pool_results();
+    char line[result_line_bytes];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const PairResult& r = results[i++ % pool_size];
+        benchmark::DoNotOptimize(std::snprintf(
+            line, sizeof line, "%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f\xf8\n", "302513N",
+            "0180655E", "321255N", "0153155E", r.miles, r.nautical_miles, r.kilometres, r.course));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SnprintfResultLine);
+
+// What writing a formatted line through stdio costs: one fwrite into a 64 KiB buffer.
+void BM_WriteLine(benchmark::State& state) {
+    std::FILE* null = std::fopen("/dev/null", "wb");
+    static char block[1 << 16];
+    std::setvbuf(null, block, _IOFBF, sizeof block);
+    const std::vector<PairResult> results = pool_results();
+    store_coord_texts("302513N", "0180655E", "321255N", "0153155E");
+    char line[result_line_bytes];
+    pair_result = results[0];
+    const auto size = static_cast<std::size_t>(format_result_line(line) - line);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::fwrite(line, 1, size, null));
+    }
+    std::fclose(null);
+}
+BENCHMARK(BM_WriteLine);
+
+void BM_PutFixed1(benchmark::State& state) {
+    const std::vector<PairResult> results = pool_results();
+    char text[fixed1_max_chars];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(put_fixed1(text, results[i++ % pool_size].kilometres, 8));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PutFixed1);
+
+} // namespace
+
+BENCHMARK_MAIN();
