@@ -71,8 +71,7 @@ void end_program(int status) {
     console_flush();
     // Results that never reached their file must not pass for a clean run.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        err_printf("Error writing output
-");
+        err_printf("Error writing output\a\n");
         status = 1;
     }
     std::exit(status);
