@@ -141,7 +141,7 @@ template <int degree_digits> SlotValues slot_values(const char* text) {
     }
 }
 
-// Steps 1 to 8 of one slot: fold, check, split into fields. Returns 0 with error_message set.
+// Reads one slot: fold, check, split into fields. Returns 0 with error_message set.
 // One instance for each slot of the table, so that every pointer and length is a constant.
 template <std::size_t index> int read_slot() {
     constexpr const CoordSlot& slot = coord_slots[index];
