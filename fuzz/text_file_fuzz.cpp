@@ -3,8 +3,7 @@
 // characters, the newline kept when it fits. The first input byte may choose a run of padding
 // before the rest, so that the reader's block boundaries fall among the fuzzed bytes.
 #include "driver/text_file.hpp"
-
-#include <unistd.h>
+#include "temp_input.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,19 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr std::size_t line_bytes = 160;
-
-// The temporary file every input is written to.
-std::string input_path;
-
-void remove_input() {
-    std::remove(input_path.c_str());
-}
 
 // The bytes the reader hands out: up to a Ctrl-Z, without a carriage return before a line feed.
 std::string model_text(const std::string& bytes) {
@@ -67,14 +58,7 @@ std::string padding(std::uint8_t choice) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string name = (std::filesystem::temp_directory_path() / "tarvek-fuzz-XXXXXX").string();
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        std::abort();
-    }
-    close(fd);
-    input_path = name;
-    std::atexit(remove_input);
+    fuzz::make_temp_input();
     return 0;
 }
 
@@ -84,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string bytes =
         padding(data[0]) + std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::FILE* file = std::fopen(input_path.c_str(), "wb");
+    std::FILE* file = std::fopen(fuzz::input_path.c_str(), "wb");
     if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
         std::fclose(file) != 0) {
         std::abort();
@@ -92,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string kept = model_text(bytes);
     tarvek::TextFile reader;
-    if (!reader.open(input_path.c_str())) {
+    if (!reader.open(fuzz::input_path.c_str())) {
         std::abort();
     }
     // On the heap and of the program's size, so that an overrun is caught.
