@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string kept = model_text(bytes);
     tarvek::TextFile reader;
-    if (!reader.open(fuzz::input_path.c_str())) {
+    if (reader.open(fuzz::input_path.c_str()) != tarvek::TextFile::OpenStatus::opened) {
         std::abort();
     }
     // On the heap and of the program's size, so that an overrun is caught.

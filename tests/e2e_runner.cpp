@@ -12,22 +12,32 @@
 //   user: nobody            run without root's rights: as root, under uid and gid 65534 (the
 //                           case is skipped, and says so, when that is impossible)
 //   stdout to: WHERE        /dev/full, or "pipe closed after N bytes": the reader takes N bytes
-//                           (compared with stdout) and closes the pipe; N = 0 closes it first
+//                           (compared with stdout) and closes the pipe; N = 0 closes it first;
+//                           or "file NAME" (emptied first, as > does) or "end of file NAME"
+//                           (appended to, as >> does), a file of the case: stdout is compared
+//                           with the bytes the run added to it
+//   stderr to: WHERE        "file NAME" or "end of file NAME", as for stdout
+//   out of memory:          with --fail-allocations, also run the case once for each
+//                           allocation the program makes, with that one failing: each run gives
+//                           the expected result, or "Not enough memory\a\n" on stderr, status
+//                           1 and a beginning of the expected stdout
 //   posix only:             skipped with --crlf: SIGPIPE and file permissions for another
 //                           user are not Windows behaviours
 //   status: N               the exit status, or -SIGNAL when a signal ended the program
 //   stdout: VALUE
 //   stderr: VALUE
 //
-// A VALUE is a sequence of "quoted strings" with C escapes (\n \r \t \a \\ \" \xHH), each
+// A VALUE is a sequence of "quoted strings" with C escapes (\n \r \t \a \0 \\ \" \xHH), each
 // optionally preceded by COUNT* to repeat it, and the macros @banner, @header and @usage.
 // A line that starts with blanks continues the field above it.
 //
-//   e2e_runner [--wrapper "COMMAND WORDS"] [--crlf] PROGRAM CASEFILE...
+//   e2e_runner [--wrapper "COMMAND WORDS"] [--crlf] [--fail-allocations SHIM] PROGRAM CASEFILE...
 //
 // --wrapper runs the program through a command, such as an emulator, split at blanks; --crlf
 // expects every newline of standard output and standard error as a carriage return and a line
-// feed, as the text streams of Windows write it.
+// feed, as the text streams of Windows write it. --fail-allocations preloads SHIM, a library
+// that makes the Nth allocation fail (TARVEK_FAIL_ALLOCATION=N) and then creates the file
+// TARVEK_FAIL_ALLOCATION_MARK names.
 //
 // Every case runs with the default action for SIGPIPE and ends by SIGALRM after
 // case_seconds, so a hang fails the case instead of the whole test run.
@@ -58,7 +68,9 @@ constexpr unsigned case_seconds = 60;
 
 constexpr uid_t nobody_id = 65534;
 
-enum class Sink { file, full, pipe };
+// Where a stream of the program goes: a file of the runner's (the default), /dev/full, a pipe,
+// or a file of the case, emptied first or appended to.
+enum class Sink { file, full, pipe, case_file, case_end };
 
 struct Case {
     std::string name;
@@ -71,7 +83,11 @@ struct Case {
     bool unprivileged = false;
     bool posix_only = false;
     Sink sink = Sink::file;
+    std::string sink_name;
+    Sink err_sink = Sink::file;
+    std::string err_sink_name;
     std::size_t pipe_bytes = 0;
+    bool out_of_memory = false;
     int status = 0;
     std::string out;
     std::string err;
@@ -220,15 +236,33 @@ std::vector<std::string> parse_args(const std::string& text, const std::string& 
     return args;
 }
 
+// "file NAME" or "end of file NAME": a file of the case; false for any other words.
+bool parse_case_file(const std::vector<std::string>& words, Sink& sink, std::string& name) {
+    if (words.size() == 2 && words[0] == "file") {
+        sink = Sink::case_file;
+    } else if (words.size() == 4 && words[0] == "end" && words[1] == "of" && words[2] == "file") {
+        sink = Sink::case_end;
+    } else {
+        return false;
+    }
+    name = words.back();
+    return true;
+}
+
 void parse_sink(Case& c, const std::string& value, const std::string& file, int line) {
     const std::vector<std::string> words = parse_args(value, file, line);
     if (words == std::vector<std::string>{"/dev/full"}) {
         c.sink = Sink::full;
         return;
     }
+    if (parse_case_file(words, c.sink, c.sink_name)) {
+        return;
+    }
     if (words.size() != 5 || words[0] != "pipe" || words[1] != "closed" || words[2] != "after" ||
         words[4] != "bytes" || words[3].find_first_not_of("0123456789") != std::string::npos) {
-        syntax_error(file, line, "stdout to: /dev/full or pipe closed after N bytes");
+        syntax_error(file, line,
+                     "stdout to: /dev/full, pipe closed after N bytes, file NAME or end of file "
+                     "NAME");
     }
     c.sink = Sink::pipe;
     c.pipe_bytes = std::stoul(words[3]);
@@ -293,6 +327,12 @@ std::vector<Case> parse_cases(const std::string& path) {
             c.posix_only = true;
         } else if (key == "stdout to") {
             parse_sink(c, value, path, line);
+        } else if (key == "stderr to") {
+            if (!parse_case_file(parse_args(value, path, line), c.err_sink, c.err_sink_name)) {
+                syntax_error(path, line, "stderr to: file NAME or end of file NAME");
+            }
+        } else if (key == "out of memory") {
+            c.out_of_memory = true;
         } else if (key == "status") {
             c.status = std::stoi(value);
         } else if (key == "stdout") {
@@ -357,6 +397,7 @@ bool same(const char* what, const std::string& expected, const std::string& actu
 struct Options {
     std::vector<std::string> wrapper;
     bool crlf = false;
+    std::string fail_allocations; // the allocation-failure shim, when the cases ask for it
 };
 
 std::vector<std::string> split_words(const std::string& text) {
@@ -426,21 +467,50 @@ std::string read_bytes(int fd, std::size_t count) {
 
 enum class Outcome { passed, failed, skipped };
 
-Outcome run_case(const Options& options, const std::string& program, const Case& c) {
-    if (c.posix_only && options.crlf) {
-        std::cout << "skip   " << c.name << ": a POSIX behaviour, not a Windows one\n";
-        return Outcome::skipped;
-    }
-    const bool drop = c.unprivileged && geteuid() == 0;
-    if (drop && !can_run_unprivileged(program)) {
-        std::cout << "skip   " << c.name << ": cannot run the program without root's rights\n";
-        return Outcome::skipped;
-    }
+// What one run of the program gave.
+struct Observed {
+    std::string out;
+    std::string err;
+    int status = 0;
+    bool allocation_failed = false; // the allocation chosen to fail was made, and failed
+};
+
+// Where a stream goes when it is a file of the case: its path, and whether it is appended to.
+struct CaseFile {
+    std::string path;
+    bool append = false;
+    std::size_t size_before = 0;
+};
+
+CaseFile case_file(const std::string& work, const std::string& name, bool append) {
+    CaseFile file{work + "/" + name, append, 0};
+    std::error_code missing;
+    const auto size = std::filesystem::file_size(file.path, missing);
+    file.size_before = missing || !append ? 0 : static_cast<std::size_t>(size);
+    return file;
+}
+
+void redirect_to(const CaseFile& file, int fd) {
+    const int flags = O_WRONLY | O_CREAT | (file.append ? O_APPEND : O_TRUNC);
+    const int opened = open(file.path.c_str(), flags, 0644);
+    dup2(opened, fd);
+    close(opened);
+}
+
+std::string added_bytes(const CaseFile& file) {
+    return read_all(file.path).substr(file.size_before);
+}
+
+// Runs the case once in a new working directory; fail_at > 0 makes that allocation of the
+// program fail.
+Observed run_once(const Options& options, const std::string& program, const Case& c,
+                  bool drop, long fail_at) {
+    Observed seen;
     char dir_template[] = "/tmp/tarvek-e2e-XXXXXX";
     const char* dir = mkdtemp(dir_template);
     if (dir == nullptr) {
         std::perror("mkdtemp");
-        return Outcome::failed;
+        std::exit(2);
     }
     const std::string root = dir;
     const std::string work = root + "/work";
@@ -461,7 +531,7 @@ Outcome run_case(const Options& options, const std::string& program, const Case&
     if (c.sink == Sink::pipe) {
         if (pipe(pipe_fds) != 0) {
             std::perror("pipe");
-            return Outcome::failed;
+            std::exit(2);
         }
         if (c.pipe_bytes == 0) {
             close(pipe_fds[0]);
@@ -470,6 +540,9 @@ Outcome run_case(const Options& options, const std::string& program, const Case&
     }
     const std::string out_path = root + "/stdout";
     const std::string err_path = root + "/stderr";
+    const std::string mark_path = root + "/allocation-failed";
+    const CaseFile out_file = case_file(work, c.sink_name, c.sink == Sink::case_end);
+    const CaseFile err_file = case_file(work, c.err_sink_name, c.err_sink == Sink::case_end);
 
     // Flush first, or the child's freopen writes our pending output a second time.
     std::cout.flush();
@@ -496,10 +569,26 @@ Outcome run_case(const Options& options, const std::string& program, const Case&
                 close(pipe_fds[0]);
             }
             break;
+        case Sink::case_file:
+        case Sink::case_end:
+            redirect_to(out_file, STDOUT_FILENO);
+            break;
         }
-        std::freopen(err_path.c_str(), "w", stderr);
+        if (c.err_sink == Sink::file) {
+            std::freopen(err_path.c_str(), "w", stderr);
+        } else {
+            redirect_to(err_file, STDERR_FILENO);
+        }
         if (drop && !drop_root()) {
             _exit(126);
+        }
+        if (fail_at > 0) {
+            setenv("LD_PRELOAD", options.fail_allocations.c_str(), 1);
+            setenv("TARVEK_FAIL_ALLOCATION", std::to_string(fail_at).c_str(), 1);
+            setenv("TARVEK_FAIL_ALLOCATION_MARK", mark_path.c_str(), 1);
+            // The sanitizers' runtime need not come first: the shim passes every other
+            // allocation on to it.
+            setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
         }
         std::vector<char*> argv;
         for (const auto& word : options.wrapper) {
@@ -520,35 +609,98 @@ Outcome run_case(const Options& options, const std::string& program, const Case&
     for (const auto& name : c.fifos) {
         writers.push_back(start_fifo_writer(work + "/" + name, pipe_fds[0]));
     }
-    std::string out;
     if (c.sink == Sink::pipe) {
         if (pipe_fds[0] >= 0) {
-            out = read_bytes(pipe_fds[0], c.pipe_bytes);
+            seen.out = read_bytes(pipe_fds[0], c.pipe_bytes);
             close(pipe_fds[0]);
         }
     }
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
-    const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -WTERMSIG(wait_status);
+    seen.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -WTERMSIG(wait_status);
     for (const pid_t writer : writers) {
         waitpid(writer, nullptr, 0);
     }
 
     if (c.sink == Sink::file) {
-        out = read_all(out_path);
+        seen.out = read_all(out_path);
+    } else if (c.sink == Sink::case_file || c.sink == Sink::case_end) {
+        seen.out = added_bytes(out_file);
     }
-    const std::string err = read_all(err_path);
+    seen.err = c.err_sink == Sink::file ? read_all(err_path) : added_bytes(err_file);
+    seen.allocation_failed = std::filesystem::exists(mark_path);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
+    return seen;
+}
 
+// Compares one run with what the case expects; reports the differences on std::cout.
+bool as_expected(const Options& options, const Case& c, const Observed& seen) {
+    bool ok = same("stdout", options.crlf ? with_crlf(c.out) : c.out, seen.out);
+    ok = same("stderr", options.crlf ? with_crlf(c.err) : c.err, seen.err) && ok;
+    if (seen.status != c.status) {
+        std::cout << "  status: expected " << c.status << ", got " << seen.status
+                  << (seen.status == -SIGALRM ? " (still running after the time limit)" : "")
+                  << "\n";
+        ok = false;
+    }
+    return ok;
+}
+
+// A run whose allocation failed: either nothing showed of it, or it stopped with the message
+// of exhausted memory and status 1, its output so far a beginning of the expected one.
+bool out_of_memory_as_expected(const Options& options, const Case& c, const Observed& seen) {
+    std::ostringstream discard;
+    std::streambuf* saved = std::cout.rdbuf(discard.rdbuf());
+    const bool normal = as_expected(options, c, seen);
+    std::cout.rdbuf(saved);
+    if (normal) {
+        return true;
+    }
+    const std::string expected_out = options.crlf ? with_crlf(c.out) : c.out;
+    const bool ok = seen.status == 1 && seen.err == "Not enough memory\a\n" &&
+                    expected_out.compare(0, seen.out.size(), seen.out) == 0;
+    if (!ok) {
+        std::cout << "  status " << seen.status << ", stderr \"" << escaped(seen.err, 0, 120)
+                  << "\", stdout \"" << escaped(seen.out, 0, 120) << "\"\n";
+    }
+    return ok;
+}
+
+// More allocations than any run of the program makes: a shim that never reports a failure
+// ends the loop well before this.
+constexpr long most_allocations = 10000;
+
+Outcome run_case(const Options& options, const std::string& program, const Case& c) {
+    if (c.posix_only && options.crlf) {
+        std::cout << "skip   " << c.name << ": a POSIX behaviour, not a Windows one\n";
+        return Outcome::skipped;
+    }
+    const bool drop = c.unprivileged && geteuid() == 0;
+    if (drop && !can_run_unprivileged(program)) {
+        std::cout << "skip   " << c.name << ": cannot run the program without root's rights\n";
+        return Outcome::skipped;
+    }
     std::ostringstream report;
     std::streambuf* saved = std::cout.rdbuf(report.rdbuf());
-    bool ok = same("stdout", options.crlf ? with_crlf(c.out) : c.out, out);
-    ok = same("stderr", options.crlf ? with_crlf(c.err) : c.err, err) && ok;
-    if (status != c.status) {
-        std::cout << "  status: expected " << c.status << ", got " << status
-                  << (status == -SIGALRM ? " (still running after the time limit)" : "") << "\n";
-        ok = false;
+    bool ok = as_expected(options, c, run_once(options, program, c, drop, 0));
+    if (ok && c.out_of_memory && !options.fail_allocations.empty()) {
+        long n = 1;
+        for (; n < most_allocations; ++n) {
+            const Observed seen = run_once(options, program, c, drop, n);
+            if (!seen.allocation_failed) {
+                break;
+            }
+            if (!out_of_memory_as_expected(options, c, seen)) {
+                std::cout << "  with allocation " << n << " failing\n";
+                ok = false;
+                break;
+            }
+        }
+        if (ok && n == 1) {
+            std::cout << "  no allocation was made to fail: is the shim preloaded?\n";
+            ok = false;
+        }
     }
     std::cout.rdbuf(saved);
     std::cout << (ok ? "ok     " : "FAILED ") << c.name << "\n" << report.str();
@@ -566,13 +718,15 @@ int main(int argc, char** argv) {
             options.wrapper = split_words(argv[++first]);
         } else if (arg == "--crlf") {
             options.crlf = true;
+        } else if (arg == "--fail-allocations" && first + 1 < argc) {
+            options.fail_allocations = std::filesystem::absolute(argv[++first]).string();
         } else {
             break;
         }
     }
     if (argc - first < 2) {
-        std::cerr
-            << "usage: e2e_runner [--wrapper \"COMMAND WORDS\"] [--crlf] PROGRAM CASEFILE...\n";
+        std::cerr << "usage: e2e_runner [--wrapper \"COMMAND WORDS\"] [--crlf] "
+                     "[--fail-allocations SHIM] PROGRAM CASEFILE...\n";
         return 2;
     }
     // Absolute, because each case runs in a directory of its own.

@@ -79,6 +79,11 @@ void console_flush() {
     pending_bytes = 0;
 }
 
+void flush_output() {
+    console_flush();
+    std::fflush(stdout);
+}
+
 char* out_reserve(std::size_t size) {
     if (sizeof pending_block - pending_bytes < size) {
         console_flush();

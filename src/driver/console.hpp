@@ -36,6 +36,10 @@ void out_commit(const char* end);
 // Hands collected output to stdio. The process end runs it too, before stdio's own flush.
 void console_flush();
 
+// Writes out everything computed so far: collected output and stdio's buffer. Runs before the
+// program waits for input from a pipe or terminal, so that results flow through pipelines.
+void flush_output();
+
 // The program's own code page 437 text (box drawing, the degree sign): written as the same
 // characters in UTF-8 where the stream is a terminal, and as the bytes themselves elsewhere.
 void out_own(const char* text);

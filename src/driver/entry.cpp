@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* banner = "\nTARVEK.EXE, VERSION 3.02 - A PUBLIC DOMAIN PROGRAM BY PELLIMAR\n";
 
-[[noreturn]] void out_of_memory() {
-    err_printf("Not enough memory\a\n");
-    end_program(1);
-}
-
 // A heap copy of text, or nullptr when memory cannot be had.
 char* copy_text(const char* text) {
     const std::size_t size = std::strlen(text) + 1;
@@ -64,6 +59,11 @@ void program_entry(int count, char** args) {
         break;
     }
     end_program(error_flag);
+}
+
+void out_of_memory() {
+    err_printf("Not enough memory\a\n");
+    end_program(1);
 }
 
 void end_program(int status) {

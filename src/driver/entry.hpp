@@ -19,4 +19,8 @@ constexpr unsigned line_buffer_bytes = 160;
 // when standard output could not be written.
 [[noreturn]] void end_program(int status);
 
+// Writes "Not enough memory" and ends the process with status 1: the answer to every failed
+// allocation.
+[[noreturn]] void out_of_memory();
+
 } // namespace tarvek

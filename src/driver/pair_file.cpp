@@ -11,16 +11,31 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace tarvek {
 
 void run_pair_file(const char* file_name, char* line_buffer, int echo) {
     // The reader's block is large: keep it off the stack.
-    const auto file = std::make_unique<TextFile>();
-    if (!file->open(file_name)) {
+    const std::unique_ptr<TextFile> file(new (std::nothrow) TextFile);
+    if (file == nullptr) {
+        out_of_memory();
+    }
+    switch (file->open(file_name)) {
+    case TextFile::OpenStatus::opened:
+        break;
+    case TextFile::OpenStatus::cannot_open:
         err_printf("Can't open file %s\a\n", file_name);
         end_program(1);
+    case TextFile::OpenStatus::no_memory:
+        out_of_memory();
     }
+    // Every result line is a valid input line: reading the output would never end.
+    if (file->is_output()) {
+        err_printf("Input file %s is the output file\a\n", file_name);
+        end_program(1);
+    }
+    file->set_wait_hook(flush_output);
     print_header();
 
     // Wide enough never to wrap, so an error past line 65,535 names its own line.

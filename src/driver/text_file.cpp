@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <sys/stat.h>
-#endif
-
 namespace tarvek {
 namespace {
 
@@ -17,30 +13,51 @@ constexpr unsigned char ctrl_z = 0x1A;
 } // namespace
 
 TextFile::~TextFile() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
+    close();
 }
 
-bool TextFile::open(const char* name) {
-    // Binary mode: the text-mode translation is ours, identical on every platform.
-    file_ = std::fopen(name, "rb");
-#if defined(_WIN32)
-    // Windows refuses to open a directory that POSIX opens and then fails to read; report it
-    // as a read error there too, so that the output is the same everywhere.
-    struct _stat info;
-    if (file_ == nullptr && _stat(name, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR) {
-        failed_ = true;
-        return true;
+TextFile::OpenStatus TextFile::open(const char* name) {
+    handle_ = open_input(name);
+    if (handle_ == -1) {
+        return OpenStatus::cannot_open;
     }
-#endif
-    return file_ != nullptr;
+    may_wait_ = input_may_wait(handle_);
+    if constexpr (plain_stdio) {
+        // A stream over a descriptor that is open fails only for want of memory.
+        stream_ = input_stream(handle_);
+        if (stream_ == nullptr) {
+            return OpenStatus::no_memory;
+        }
+    }
+    read_ = read_handle;
+    context_ = &handle_;
+    return OpenStatus::opened;
+}
+
+void TextFile::open_source(ReadFunction read, void* context, bool may_wait) {
+    read_ = read;
+    context_ = context;
+    may_wait_ = may_wait;
+}
+
+long TextFile::read_handle(void* context, unsigned char* buffer, std::size_t size) {
+    return read_input(*static_cast<const InputHandle*>(context), buffer, size);
+}
+
+bool TextFile::is_output() const {
+    return handle_ != -1 && input_is_output(handle_);
 }
 
 bool TextFile::close() {
-    std::FILE* file = file_;
-    file_ = nullptr;
-    return file == nullptr || std::fclose(file) == 0;
+    bool closed = true;
+    if (stream_ != nullptr) {
+        closed = std::fclose(stream_) == 0;
+    } else if (handle_ != -1) {
+        closed = close_input(handle_);
+    }
+    stream_ = nullptr;
+    handle_ = -1;
+    return closed;
 }
 
 bool TextFile::refill() {
@@ -54,22 +71,27 @@ bool TextFile::refill() {
         block_[have++] = '\r';
         held_cr_ = false;
     }
-    const std::size_t got = std::fread(block_ + have, 1, block_bytes - have, file_);
-    if (got < block_bytes - have) {
-        if (std::ferror(file_)) {
-            failed_ = true;
-            return false;
-        }
+    if (may_wait_ && wait_hook_ != nullptr) {
+        wait_hook_();
+    }
+    // One read, whatever it returns: a pipe or terminal hands over what has arrived.
+    const long got = read_(context_, block_ + have, block_bytes - have);
+    if (got < 0) {
+        // A carriage return still held belongs to the piece the error cut short.
+        failed_ = true;
+        return false;
+    }
+    if (got == 0) {
         ended_ = true;
     }
-    std::size_t raw_end = have + got;
+    std::size_t raw_end = have + static_cast<std::size_t>(got);
 
     // A Ctrl-Z ends the file: nothing from it on is ever read.
     if (void* z = std::memchr(block_, ctrl_z, raw_end)) {
         raw_end = static_cast<std::size_t>(static_cast<unsigned char*>(z) - block_);
         ended_ = true;
     }
-    // A carriage return that closes the block waits for the next byte to decide its fate.
+    // A carriage return that closes the read waits for the next byte to decide its fate.
     if (!ended_ && raw_end > 0 && block_[raw_end - 1] == '\r') {
         held_cr_ = true;
         --raw_end;
@@ -100,12 +122,20 @@ bool TextFile::refill() {
 }
 
 TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
+    if constexpr (plain_stdio) {
+        // Results of the lines before go out before getc may wait for a writer.
+        if (may_wait_ && wait_hook_ != nullptr) {
+            wait_hook_();
+        }
+    }
     const std::size_t read =
         plain_stdio ? read_line_by_bytes(buffer, size) : read_line_from_blocks(buffer, size);
     buffer[read] = '\0';
     if (length != nullptr) {
         *length = read;
     }
+    // Only a piece still open when the error came is lost: a complete one ends before any read
+    // that could fail.
     if (failed_) {
         return ReadStatus::error;
     }
@@ -116,9 +146,9 @@ TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size, std::si
 std::size_t TextFile::read_line_by_bytes(char* buffer, std::size_t size) {
     std::size_t length = 0;
     while (!ended_ && !failed_ && length < size - 1) {
-        int c = std::getc(file_);
+        int c = std::getc(stream_);
         if (c == EOF) {
-            failed_ = std::ferror(file_) != 0;
+            failed_ = std::ferror(stream_) != 0;
             ended_ = true;
             break;
         }
@@ -127,11 +157,14 @@ std::size_t TextFile::read_line_by_bytes(char* buffer, std::size_t size) {
             break;
         }
         if (c == '\r') {
-            const int next = std::getc(file_);
+            const int next = std::getc(stream_);
             if (next == '\n') {
                 c = '\n';
             } else if (next != EOF) {
-                std::ungetc(next, file_);
+                std::ungetc(next, stream_);
+            } else if (std::ferror(stream_) != 0) {
+                failed_ = true;
+                break;
             }
         }
         buffer[length++] = static_cast<char>(c);

@@ -1,27 +1,48 @@
 // Reading a DOS text file the same on every platform.
 #pragma once
 
+#include "driver/input_file.hpp"
+
 #include <cstddef>
 #include <cstdio>
 
 namespace tarvek {
 
 // A text file read in DOS text mode: a carriage return before a line feed is dropped and a
-// Ctrl-Z byte ends the file. Reads in large blocks, in one pass and constant memory.
+// Ctrl-Z byte ends the file. Every byte a read returns is used at once: a short read from a
+// pipe or terminal is never held back to fill a block, a Ctrl-Z ends the reading with no
+// further read, and the lines before a read error are all handed out before the error. Reads
+// in large blocks, in one pass and constant memory.
 class TextFile {
   public:
     enum class ReadStatus { line, end, error };
+    enum class OpenStatus { opened, cannot_open, no_memory };
+
+    // One read from where the bytes come from, as read_input makes it.
+    using ReadFunction = long (*)(void* context, unsigned char* buffer, std::size_t size);
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
     ~TextFile();
 
-    // Opens name for reading; false when it cannot be opened.
-    bool open(const char* name);
+    // Opens name for reading.
+    OpenStatus open(const char* name);
+
+    // Reads from read(context, ...) instead of a file, for the tests of short reads and
+    // errors. Only the block reader takes this, not the byte-at-a-time reference.
+    void open_source(ReadFunction read, void* context, bool may_wait);
+
+    // Whether the open file is where the program's own output goes (see input_is_output).
+    bool is_output() const;
+
+    // hook runs before every read that may wait for a writer (a pipe, a terminal), so that
+    // what was computed from the lines before can be written out first.
+    void set_wait_hook(void (*hook)()) { wait_hook_ = hook; }
 
     // Reads the next line into buffer, as fgets does in text mode: at most size - 1 characters
-    // and a terminating zero, the newline kept when it fits. Returns line when anything was read.
+    // and a terminating zero, the newline kept when it fits. Returns line when a whole line or
+    // piece was read; a piece cut short by a read error is dropped and gives error.
     // The number of characters read, zero bytes included, goes to length when it is given.
     ReadStatus read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
 
@@ -32,16 +53,23 @@ class TextFile {
     std::size_t read_line_from_blocks(char* buffer, std::size_t size);
     std::size_t read_line_by_bytes(char* buffer, std::size_t size);
 
-    // Reads and translates the next block; false at end of file or on an error.
+    // Makes one read and translates what it returned; false at end of file or on an error.
     bool refill();
+
+    static long read_handle(void* context, unsigned char* buffer, std::size_t size);
 
     static constexpr std::size_t block_bytes = 1 << 16;
 
-    std::FILE* file_ = nullptr;
+    InputHandle handle_ = -1;
+    std::FILE* stream_ = nullptr; // the byte-at-a-time reference reads through stdio
+    ReadFunction read_ = nullptr;
+    void* context_ = nullptr;
+    bool may_wait_ = false;
+    void (*wait_hook_)() = nullptr;
     unsigned char block_[block_bytes + 1];
     std::size_t pos_ = 0;  // next byte to hand out
     std::size_t end_ = 0;  // end of the translated bytes
-    bool held_cr_ = false; // a carriage return at the end of a block, pending its successor
+    bool held_cr_ = false; // a carriage return at the end of a read, pending its successor
     bool ended_ = false;   // end of file or a Ctrl-Z reached: nothing more to read
     bool failed_ = false;  // a read error occurred
 };

@@ -23,7 +23,7 @@ std::vector<std::string> read_lines(const std::string& bytes) {
                        std::to_string(++serial));
     std::ofstream(path, std::ios::binary) << bytes;
     TextFile file;
-    EXPECT_TRUE(file.open(path.string().c_str()));
+    EXPECT_EQ(file.open(path.string().c_str()), TextFile::OpenStatus::opened);
     std::vector<std::string> lines;
     char buffer[160];
     TextFile::ReadStatus status;
@@ -148,7 +148,8 @@ TEST(TextFile, AgreesWithTheRulesOnRandomFiles) {
 
 TEST(TextFile, DirectoryIsAReadError) {
     TextFile file;
-    if (!file.open(std::filesystem::temp_directory_path().string().c_str())) {
+    if (file.open(std::filesystem::temp_directory_path().string().c_str()) !=
+        TextFile::OpenStatus::opened) {
         GTEST_SKIP() << "this platform does not open directories as files";
     }
     char buffer[160];

@@ -1,0 +1,35 @@
+// The input file at the level of the operating system: opening, one read at a time, closing,
+// and what kind of file it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace tarvek {
+
+// An input file open for reading, or -1.
+using InputHandle = int;
+
+// Opens name for reading, in binary: the text-mode translation is the reader's own.
+InputHandle open_input(const char* name);
+
+// One read, as read(2) makes it: returns the bytes that are there, up to size, waiting only
+// while there are none; 0 at end of file and -1 on a read error.
+long read_input(InputHandle input, unsigned char* buffer, std::size_t size);
+
+// A stdio stream over the input, for the reader that takes a byte at a time; nullptr when
+// none can be had. Closing the stream closes the input.
+std::FILE* input_stream(InputHandle input);
+
+// Closes the input; false when closing failed.
+bool close_input(InputHandle input);
+
+// Whether a read may wait for a writer: a pipe, FIFO, socket, terminal or other device, not a
+// regular file.
+bool input_may_wait(InputHandle input);
+
+// Whether the input is the regular file that standard output or standard error writes to,
+// with data after its read position: reading it would read the program's own output.
+bool input_is_output(InputHandle input);
+
+} // namespace tarvek
