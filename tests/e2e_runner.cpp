@@ -503,8 +503,8 @@ std::string added_bytes(const CaseFile& file) {
 
 // Runs the case once in a new working directory; fail_at > 0 makes that allocation of the
 // program fail.
-Observed run_once(const Options& options, const std::string& program, const Case& c,
-                  bool drop, long fail_at) {
+Observed run_once(const Options& options, const std::string& program, const Case& c, bool drop,
+                  long fail_at) {
     Observed seen;
     char dir_template[] = "/tmp/tarvek-e2e-XXXXXX";
     const char* dir = mkdtemp(dir_template);
@@ -720,6 +720,11 @@ int main(int argc, char** argv) {
             options.crlf = true;
         } else if (arg == "--fail-allocations" && first + 1 < argc) {
             options.fail_allocations = std::filesystem::absolute(argv[++first]).string();
+            if (!std::filesystem::exists(options.fail_allocations)) {
+                std::cerr << "e2e_runner: no allocation-failure shim at "
+                          << options.fail_allocations << "\n";
+                return 2;
+            }
         } else {
             break;
         }

@@ -1,7 +1,8 @@
 // A preloaded library that makes one allocation of the program fail: the Nth call of the
-// malloc family, N from TARVEK_FAIL_ALLOCATION. When it has failed that call it creates the
-// file TARVEK_FAIL_ALLOCATION_MARK names, so that the test knows a failure was injected. Every
-// other call goes on to the allocator that would have served it.
+// malloc family or of operator new, N from TARVEK_FAIL_ALLOCATION. (An operator new linked
+// into the program itself allocates through malloc, so it is counted there.) When it has failed
+// that call it creates the file TARVEK_FAIL_ALLOCATION_MARK names, so that the test knows a failure
+// was injected. Every other call goes on to the allocator that would have served it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -19,6 +21,8 @@ using ReallocFunction = void* (*)(void*, std::size_t);
 using FreeFunction = void (*)(void*);
 using AlignedFunction = void* (*)(std::size_t, std::size_t);
 using PosixMemalignFunction = int (*)(void**, std::size_t, std::size_t);
+using NewFunction = void* (*)(std::size_t);
+using NothrowNewFunction = void* (*)(std::size_t, const std::nothrow_t&);
 
 MallocFunction next_malloc = nullptr;
 CallocFunction next_calloc = nullptr;
@@ -27,6 +31,10 @@ FreeFunction next_free = nullptr;
 AlignedFunction next_aligned_alloc = nullptr;
 AlignedFunction next_memalign = nullptr;
 PosixMemalignFunction next_posix_memalign = nullptr;
+NewFunction next_new = nullptr;
+NewFunction next_new_array = nullptr;
+NothrowNewFunction next_nothrow_new = nullptr;
+NothrowNewFunction next_nothrow_new_array = nullptr;
 
 // dlsym may allocate while the functions above are looked up: those few bytes come from here.
 alignas(std::max_align_t) char bootstrap[4096];
@@ -34,8 +42,8 @@ std::size_t bootstrap_used = 0;
 bool resolving = false;
 
 void* bootstrap_allocate(std::size_t size) {
-    const std::size_t aligned = (size + alignof(std::max_align_t) - 1) &
-                                ~(alignof(std::max_align_t) - 1);
+    const std::size_t aligned =
+        (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
     if (bootstrap_used + aligned > sizeof bootstrap) {
         return nullptr;
     }
@@ -64,18 +72,26 @@ void resolve() {
     look_up(next_aligned_alloc, "aligned_alloc");
     look_up(next_memalign, "memalign");
     look_up(next_posix_memalign, "posix_memalign");
+    look_up(next_new, "_Znwm");
+    look_up(next_new_array, "_Znam");
+    look_up(next_nothrow_new, "_ZnwmRKSt9nothrow_t");
+    look_up(next_nothrow_new_array, "_ZnamRKSt9nothrow_t");
     look_up(next_malloc, "malloc");
     resolving = false;
 }
 
 long calls = 0;
-long fail_at = -1; // -1 before the environment is read, 0 for never
+long fail_at = -1; // -1 until the environment can be read
 
-// Whether this call is the one to fail; the first call reads the environment.
+// Whether this call is the one to fail. Calls made before the C library has set up the
+// environment (a sanitizer runtime's own start-up) are not counted.
 bool fails_now() {
     if (fail_at < 0) {
         const char* n = std::getenv("TARVEK_FAIL_ALLOCATION");
-        fail_at = n != nullptr ? std::strtol(n, nullptr, 10) : 0;
+        if (n == nullptr) {
+            return false;
+        }
+        fail_at = std::strtol(n, nullptr, 10);
     }
     if (fail_at <= 0 || ++calls != fail_at) {
         return false;
@@ -107,7 +123,7 @@ void* calloc(std::size_t count, std::size_t size) {
     if (resolving || next_calloc == nullptr) {
         // The bootstrap block is zero and handed out once.
         return count != 0 && size > sizeof bootstrap / count ? nullptr
-                                                              : bootstrap_allocate(count * size);
+                                                             : bootstrap_allocate(count * size);
     }
     return fails_now() ? nullptr : next_calloc(count, size);
 }
@@ -117,8 +133,8 @@ void* realloc(void* memory, std::size_t size) {
     if (from_bootstrap(memory)) {
         void* moved = malloc(size);
         if (moved != nullptr) {
-            const std::size_t room = static_cast<std::size_t>(bootstrap + sizeof bootstrap -
-                                                              static_cast<char*>(memory));
+            const std::size_t room =
+                static_cast<std::size_t>(bootstrap + sizeof bootstrap - static_cast<char*>(memory));
             std::memcpy(moved, memory, size < room ? size : room);
         }
         return moved;
@@ -150,3 +166,30 @@ int posix_memalign(void** memory, std::size_t alignment, std::size_t size) {
 }
 
 } // extern "C"
+
+// For a program whose operator new is in a shared library (a sanitizer's, or the C++ runtime's).
+void* operator new(std::size_t size) {
+    resolve();
+    if (fails_now()) {
+        throw std::bad_alloc();
+    }
+    return next_new(size);
+}
+
+void* operator new[](std::size_t size) {
+    resolve();
+    if (fails_now()) {
+        throw std::bad_alloc();
+    }
+    return next_new_array(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept {
+    resolve();
+    return fails_now() ? nullptr : next_nothrow_new(size, tag);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    resolve();
+    return fails_now() ? nullptr : next_nothrow_new_array(size, tag);
+}

@@ -207,10 +207,11 @@ bool terminal_hangs_up(const std::string& program, const std::filesystem::path& 
         why = "the results did not show before the hang-up";
     } else if (status != 1 || out != three || err != expected_err) {
         why = "status " + std::to_string(status) + ", " + std::to_string(out.size()) +
-              " bytes of output (expected " + std::to_string(three.size()) + "), stderr \"" +
-              err + "\"";
+              " bytes of output (expected " + std::to_string(three.size()) + "), stderr \"" + err +
+              "\"";
     }
-    return report("terminal hangs up: every complete line's result, then the read error", ok && why.empty(), why);
+    return report("terminal hangs up: every complete line's result, then the read error",
+                  ok && why.empty(), why);
 }
 
 } // namespace
@@ -222,12 +223,12 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
     const std::string program = std::filesystem::absolute(argv[1]).string();
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tarvek-stream-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tarvek-stream-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     int failed = 0;
-    failed += !writer_keeps_it_open("FIFO held open: results stream, Ctrl-Z ends the run",
-                                    program, true, dir);
+    failed += !writer_keeps_it_open("FIFO held open: results stream, Ctrl-Z ends the run", program,
+                                    true, dir);
     failed += !writer_keeps_it_open("pipe read as /dev/stdin: results stream, Ctrl-Z ends the run",
                                     program, false, dir);
     failed += !terminal_hangs_up(program, dir);

@@ -12,8 +12,7 @@ namespace {
 
 bool same_regular_file(const struct stat& a, int fd) {
     struct stat b;
-    return fstat(fd, &b) == 0 && S_ISREG(b.st_mode) && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return fstat(fd, &b) == 0 && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace

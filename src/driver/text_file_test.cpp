@@ -146,6 +146,86 @@ TEST(TextFile, AgreesWithTheRulesOnRandomFiles) {
     }
 }
 
+// Reads handed out as a pipe or terminal gives them: each chunk by one read, then the end or
+// a read error. A read after a Ctrl-Z, the end or the error is a fault of its own.
+struct Script {
+    std::vector<std::string> chunks;
+    bool error = false;
+    std::size_t next = 0;
+    bool finished = false;
+    bool read_after_finish = false;
+    int reads = 0;
+
+    static long read(void* context, unsigned char* buffer, std::size_t size) {
+        auto& script = *static_cast<Script*>(context);
+        ++script.reads;
+        if (script.finished) {
+            script.read_after_finish = true;
+        }
+        if (script.next == script.chunks.size()) {
+            script.finished = true;
+            return script.error ? -1 : 0;
+        }
+        const std::string& chunk = script.chunks[script.next++];
+        EXPECT_LE(chunk.size(), size);
+        std::memcpy(buffer, chunk.data(), chunk.size());
+        script.finished = chunk.find('\x1a') != std::string::npos;
+        return static_cast<long>(chunk.size());
+    }
+};
+
+TEST(TextFile, UsesEveryReadAsItComes) {
+    struct Case {
+        const char* what;
+        Script script;
+        Lines lines;
+        TextFile::ReadStatus last;
+    };
+    const std::string piece(159, 'x');
+    const Case cases[] = {
+        {"a line in short reads, CR and LF in different reads",
+         {{"30", "2513N\r", "\nb"}},
+         {"302513N\n", "b"},
+         TextFile::ReadStatus::end},
+        {"a read error: the complete lines before it are kept, the cut one is not",
+         {{"a\nb\n", "cd"}, true},
+         {"a\n", "b\n"},
+         TextFile::ReadStatus::error},
+        {"a read error after a carriage return that waits for its successor",
+         {{"a\n\r"}, true},
+         {"a\n"},
+         TextFile::ReadStatus::error},
+        {"a read error right after a full 159-character piece",
+         {{piece}, true},
+         {piece},
+         TextFile::ReadStatus::error},
+        {"a Ctrl-Z ends the reading without another read",
+         {{"a\r\n\x1a"
+           "b\n"}},
+         {"a\n"},
+         TextFile::ReadStatus::end},
+    };
+    for (const Case& c : cases) {
+        Script script = c.script;
+        TextFile file;
+        file.open_source(Script::read, &script, true);
+        static int waits;
+        waits = 0;
+        file.set_wait_hook([] { ++waits; });
+        Lines lines;
+        char buffer[160];
+        TextFile::ReadStatus status;
+        while ((status = file.read_line(buffer, sizeof buffer)) == TextFile::ReadStatus::line) {
+            lines.emplace_back(buffer);
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_EQ(status, c.last) << c.what;
+        EXPECT_FALSE(script.read_after_finish) << c.what;
+        // Output is written before every read that may wait.
+        EXPECT_EQ(waits, script.reads) << c.what;
+    }
+}
+
 TEST(TextFile, DirectoryIsAReadError) {
     TextFile file;
     if (file.open(std::filesystem::temp_directory_path().string().c_str()) !=
