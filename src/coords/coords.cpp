@@ -9,14 +9,14 @@
 
 namespace tarvek {
 
-char latitude1_text[8];
-char longitude1_text[10];
-char latitude2_text[8];
-char longitude2_text[10];
+TARVEK_PER_THREAD char latitude1_text[8];
+TARVEK_PER_THREAD char longitude1_text[10];
+TARVEK_PER_THREAD char latitude2_text[8];
+TARVEK_PER_THREAD char longitude2_text[10];
 
-PointPair point_pair;
+TARVEK_PER_THREAD PointPair point_pair;
 
-const char* error_message = nullptr;
+TARVEK_PER_THREAD const char* error_message = nullptr;
 
 namespace {
 
@@ -29,27 +29,47 @@ constexpr double max_latitude_degrees = 90.0;
 constexpr double max_longitude_degrees = 180.0;
 
 // Per-slot fields: only copied digits are ever written, so the last byte stays zero.
-char lat1_degree_field[3], lat1_minute_field[3], lat1_second_field[3];
-char lon1_degree_field[4], lon1_minute_field[3], lon1_second_field[3];
-char lat2_degree_field[3], lat2_minute_field[3], lat2_second_field[3];
-char lon2_degree_field[4], lon2_minute_field[3], lon2_second_field[3];
-std::int16_t lat1_degrees, lon1_degrees, lat2_degrees, lon2_degrees;
-double lat1_minutes, lon1_minutes, lat2_minutes, lon2_minutes;
-double lat1_seconds, lon1_seconds, lat2_seconds, lon2_seconds;
+TARVEK_PER_THREAD char lat1_degree_field[3], lat1_minute_field[3], lat1_second_field[3];
+TARVEK_PER_THREAD char lon1_degree_field[4], lon1_minute_field[3], lon1_second_field[3];
+TARVEK_PER_THREAD char lat2_degree_field[3], lat2_minute_field[3], lat2_second_field[3];
+TARVEK_PER_THREAD char lon2_degree_field[4], lon2_minute_field[3], lon2_second_field[3];
+TARVEK_PER_THREAD std::int16_t lat1_degrees, lon1_degrees, lat2_degrees, lon2_degrees;
+TARVEK_PER_THREAD double lat1_minutes, lon1_minutes, lat2_minutes, lon2_minutes;
+TARVEK_PER_THREAD double lat1_seconds, lon1_seconds, lat2_seconds, lon2_seconds;
+
+// The record of slot index, in slot order, over this thread's storage. The reading builds it
+// where it is used, so that every pointer in it is known at compile time (an offset from the
+// thread's own storage).
+template <std::size_t index> CoordSlot slot_record() {
+    if constexpr (index == 0) {
+        return {latitude1_text,    2,
+                lat1_degree_field, lat1_minute_field,
+                lat1_second_field, &lat1_degrees,
+                &lat1_minutes,     &lat1_seconds};
+    } else if constexpr (index == 1) {
+        return {longitude1_text,   3,
+                lon1_degree_field, lon1_minute_field,
+                lon1_second_field, &lon1_degrees,
+                &lon1_minutes,     &lon1_seconds};
+    } else if constexpr (index == 2) {
+        return {latitude2_text,    2,
+                lat2_degree_field, lat2_minute_field,
+                lat2_second_field, &lat2_degrees,
+                &lat2_minutes,     &lat2_seconds};
+    } else {
+        static_assert(index == 3);
+        return {longitude2_text,   3,
+                lon2_degree_field, lon2_minute_field,
+                lon2_second_field, &lon2_degrees,
+                &lon2_minutes,     &lon2_seconds};
+    }
+}
 
 } // namespace
 
 // The table that drives the reading, in slot order.
-constexpr std::array<CoordSlot, 4> coord_slots{{
-    {latitude1_text, 2, lat1_degree_field, lat1_minute_field, lat1_second_field, &lat1_degrees,
-     &lat1_minutes, &lat1_seconds},
-    {longitude1_text, 3, lon1_degree_field, lon1_minute_field, lon1_second_field, &lon1_degrees,
-     &lon1_minutes, &lon1_seconds},
-    {latitude2_text, 2, lat2_degree_field, lat2_minute_field, lat2_second_field, &lat2_degrees,
-     &lat2_minutes, &lat2_seconds},
-    {longitude2_text, 3, lon2_degree_field, lon2_minute_field, lon2_second_field, &lon2_degrees,
-     &lon2_minutes, &lon2_seconds},
-}};
+TARVEK_PER_THREAD const std::array<CoordSlot, 4> coord_slots{
+    {slot_record<0>(), slot_record<1>(), slot_record<2>(), slot_record<3>()}};
 
 namespace {
 
@@ -144,8 +164,8 @@ template <int degree_digits> SlotValues slot_values(const char* text) {
 // Reads one slot: fold, check, split into fields. Returns 0 with error_message set.
 // One instance for each slot of the table, so that every pointer and length is a constant.
 template <std::size_t index> int read_slot() {
-    constexpr const CoordSlot& slot = coord_slots[index];
-    constexpr int degree_digits = slot.degree_digits;
+    const CoordSlot slot = slot_record<index>();
+    constexpr int degree_digits = index % 2 == 0 ? 2 : 3;
     char* const text = slot.text;
     constexpr int digit_count = degree_digits + 4;
     // Folding neither changes a digit nor makes one, so the digits may be checked first; once
@@ -213,13 +233,13 @@ template <std::size_t... index> bool read_each_slot(std::index_sequence<index...
 } // namespace
 
 int read_slots() {
-    if (!read_each_slot(std::make_index_sequence<coord_slots.size()>())) {
+    if (!read_each_slot(std::make_index_sequence<4>())) {
         return 0;
     }
-    const double lat1 = slot_degrees(coord_slots[0]);
-    const double lon1 = slot_degrees(coord_slots[1]);
-    const double lat2 = slot_degrees(coord_slots[2]);
-    const double lon2 = slot_degrees(coord_slots[3]);
+    const double lat1 = slot_degrees(slot_record<0>());
+    const double lon1 = slot_degrees(slot_record<1>());
+    const double lat2 = slot_degrees(slot_record<2>());
+    const double lon2 = slot_degrees(slot_record<3>());
 
     // Bounds in this order: latitude 1, latitude 2, longitude 1, longitude 2.
     const bool in_bounds = lat1 >= 0.0 && lat1 <= max_latitude_degrees && lat2 >= 0.0 &&

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "coords/per_thread.hpp"
+
 namespace tarvek {
 
 // Longest texts: DDMMSSH for a latitude, DDDMMSSH for a longitude.
@@ -17,17 +19,17 @@ constexpr double degrees_per_radian = 57.29577952;
 
 // The coordinate text buffers, zero-filled and alive for the whole run. The modes fill them,
 // the reading folds them in place, the result line prints them.
-extern char latitude1_text[8];
-extern char longitude1_text[10];
-extern char latitude2_text[8];
-extern char longitude2_text[10];
+extern TARVEK_PER_THREAD char latitude1_text[8];
+extern TARVEK_PER_THREAD char longitude1_text[10];
+extern TARVEK_PER_THREAD char latitude2_text[8];
+extern TARVEK_PER_THREAD char longitude2_text[10];
 
 // Copies four texts into the coordinate text buffers, each cut to its longest length; the
 // buffer's zero byte behind that length keeps a cut text terminated.
 void store_coord_texts(const char* lat1, const char* lon1, const char* lat2, const char* lon2);
 
 // One record of the table that drives the reading; the field pointers lead to storage of the
-// slot's own, so the table itself stays constant.
+// slot's own (this thread's), so the table itself stays constant.
 struct CoordSlot {
     char* text;
     int degree_digits;
@@ -39,7 +41,7 @@ struct CoordSlot {
     double* seconds;
 };
 
-extern const std::array<CoordSlot, 4> coord_slots;
+extern TARVEK_PER_THREAD const std::array<CoordSlot, 4> coord_slots;
 
 // A successful reading: radians, north and east positive.
 struct PointPair {
@@ -50,10 +52,10 @@ struct PointPair {
 };
 
 // The point pair of the last successful reading.
-extern PointPair point_pair;
+extern TARVEK_PER_THREAD PointPair point_pair;
 
 // The message of the last failed evaluation; points at a constant text.
-extern const char* error_message;
+extern TARVEK_PER_THREAD const char* error_message;
 
 // Reads the four coordinate texts through the slot table. Returns 1 with point_pair filled,
 // or 0 with error_message set; the texts are left folded either way.

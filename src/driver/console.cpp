@@ -8,6 +8,7 @@
 #define TARVEK_POSIX_TERMINALS 0
 #else
 #define TARVEK_POSIX_TERMINALS 1
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -29,6 +30,9 @@ constexpr std::array<const char*, 128> cp437_upper_utf8{
 // Whether standard output and standard error are terminals that show UTF-8.
 bool stdout_shows_utf8 = false;
 bool stderr_shows_utf8 = false;
+
+// Whether standard output and standard error are one file or pipe (as after 2>&1).
+bool streams_share_target = false;
 
 // Whether output formatted in place collects in pending_block before it goes to stdio: only
 // for a redirected standard output, so that a terminal still shows each line as it comes.
@@ -66,6 +70,10 @@ void console_init() {
     // A terminal keeps its line buffering, so results and errors show in input order. The
     // collected block is larger than stdio's buffer, so stdio writes most of it straight on.
     stdout_collects = !stdout_shows_utf8;
+    struct stat out;
+    struct stat err;
+    streams_share_target = fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+                           out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 #endif
     // Whatever way the process ends, collected output reaches stdio before it is flushed.
     std::atexit(console_flush);
@@ -106,8 +114,24 @@ void out_printf(const char* format, ...) {
     va_end(args);
 }
 
-void err_printf(const char* format, ...) {
+namespace {
+
+// Standard output's pending bytes go first where both streams share a target.
+void before_error_output() {
     console_flush();
+    if (streams_share_target) {
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+bool stdout_is_terminal() {
+    return stdout_shows_utf8;
+}
+
+void err_printf(const char* format, ...) {
+    before_error_output();
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
@@ -134,7 +158,7 @@ char* copy_out_own(char* dest, const char* text) {
 }
 
 void err_own(const char* text) {
-    console_flush();
+    before_error_output();
     put_own(stderr, stderr_shows_utf8, text);
 }
 

@@ -16,10 +16,15 @@ namespace tarvek {
 // at start, before any output.
 void console_init();
 
+// Whether standard output is a terminal, where each line shows as it comes.
+bool stdout_is_terminal();
+
 // User text and plain ASCII: written unchanged to standard output (buffered).
 void out_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 
-// User text and plain ASCII: written unchanged to standard error (unbuffered).
+// User text and plain ASCII: written unchanged to standard error (unbuffered). When standard
+// output goes to the same file or pipe, what it holds goes first, so that a message never
+// lands inside a result line.
 void err_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 
 // The most out_reserve gives at once.

@@ -28,6 +28,9 @@ bool close_input(InputHandle input);
 // regular file.
 bool input_may_wait(InputHandle input);
 
+// The size in bytes of a regular file; -1 for anything else.
+long long input_size(InputHandle input);
+
 // Whether the input is the regular file that standard output or standard error writes to,
 // with data after its read position: reading it would read the program's own output.
 bool input_is_output(InputHandle input);

@@ -59,6 +59,12 @@ bool input_may_wait(InputHandle input) {
     return fstat(input, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
+long long input_size(InputHandle input) {
+    struct stat info;
+    return fstat(input, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size)
+                                                             : -1;
+}
+
 bool input_is_output(InputHandle input) {
     struct stat info;
     if (fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -63,6 +63,10 @@ bool input_may_wait(InputHandle input) {
     return handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK;
 }
 
+long long input_size(InputHandle input) {
+    return input_may_wait(input) || input == unreadable_directory ? -1 : _filelengthi64(input);
+}
+
 bool input_is_output(InputHandle input) {
     BY_HANDLE_FILE_INFORMATION info;
     if (input == unreadable_directory || !file_identity(input, info)) {

@@ -18,7 +18,8 @@ struct TokenSlot {
     std::size_t width;
 };
 
-const std::array<TokenSlot, 4> token_slots{{
+// This thread's text buffers.
+TARVEK_PER_THREAD const std::array<TokenSlot, 4> token_slots{{
     {latitude1_text, latitude_chars},
     {longitude1_text, longitude_chars},
     {latitude2_text, latitude_chars},

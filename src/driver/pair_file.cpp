@@ -4,6 +4,8 @@
 #include "driver/console.hpp"
 #include "driver/entry.hpp"
 #include "driver/line_scan.hpp"
+#include "driver/pair_line.hpp"
+#include "driver/parallel_file.hpp"
 #include "driver/report.hpp"
 #include "driver/text_file.hpp"
 #include "geo/geo.hpp"
@@ -14,6 +16,36 @@
 #include <new>
 
 namespace tarvek {
+
+void print_line_error(unsigned long long line_number, const char* message) {
+    err_printf("Error in line %llu:  %s\a\n", line_number, message);
+    error_flag = 1;
+}
+
+namespace {
+
+// The one-thread loop's lines, printed as they come.
+struct PrintedLine {
+    const unsigned long long& line_number;
+
+    void echo(const char* text) { out_printf("%s", text); }
+    void error(const char* message) { print_line_error(line_number, message); }
+    void result() { print_result(); }
+};
+
+[[noreturn]] void read_error(const char* file_name) {
+    err_printf("Error reading file %s\a\n", file_name);
+    end_program(1);
+}
+
+void close_and_return(TextFile& file, const char* file_name) {
+    if (!file.close()) {
+        err_printf("Couldn't close file %s\a\n", file_name);
+        end_program(1);
+    }
+}
+
+} // namespace
 
 void run_pair_file(const char* file_name, char* line_buffer, int echo) {
     // The reader's block is large: keep it off the stack.
@@ -38,8 +70,21 @@ void run_pair_file(const char* file_name, char* line_buffer, int echo) {
     file->set_wait_hook(flush_output);
     print_header();
 
+    if (const unsigned threads = batch_threads(*file); threads > 1) {
+        switch (run_pair_file_threads(*file, echo, threads)) {
+        case ThreadsStatus::finished:
+            close_and_return(*file, file_name);
+            return;
+        case ThreadsStatus::read_error:
+            read_error(file_name);
+        case ThreadsStatus::not_started:
+            break;
+        }
+    }
+
     // Wide enough never to wrap, so an error past line 65,535 names its own line.
     unsigned long long line_number = 0;
+    PrintedLine out{line_number};
     for (;;) {
         // Once a write has failed nothing more reaches the output: stop instead of reading on.
         if (std::ferror(stdout) != 0) {
@@ -53,33 +98,11 @@ void run_pair_file(const char* file_name, char* line_buffer, int echo) {
             break;
         }
         if (status == TextFile::ReadStatus::error) {
-            err_printf("Error reading file %s\a\n", file_name);
-            end_program(1);
+            read_error(file_name);
         }
-        const int tokens = scan_pair_line(line_buffer, length);
-        if (tokens == 0 || latitude1_text[0] == ':') {
-            if (echo != 0) {
-                // From the second character: the colon, or the first blank, is dropped.
-                out_printf("%s", line_buffer + 1);
-            }
-            continue;
-        }
-        if (tokens < 4) {
-            err_printf("Error in line %llu:  Partial coordinate\a\n", line_number);
-            error_flag = 1;
-            continue;
-        }
-        if (evaluate_pair() == 0) {
-            err_printf("Error in line %llu:  %s\a\n", line_number, error_message);
-            error_flag = 1;
-            continue;
-        }
-        print_result();
+        evaluate_line(line_buffer, length, echo, out);
     }
-    if (!file->close()) {
-        err_printf("Couldn't close file %s\a\n", file_name);
-        end_program(1);
-    }
+    close_and_return(*file, file_name);
 }
 
 } // namespace tarvek

@@ -142,6 +142,20 @@ TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size, std::si
     return read > 0 ? ReadStatus::line : ReadStatus::end;
 }
 
+TextFile::ReadStatus TextFile::read_text(const char*& data, std::size_t& size) {
+    if (pos_ == end_ && !refill()) {
+        return failed_ ? ReadStatus::error : ReadStatus::end;
+    }
+    data = reinterpret_cast<const char*>(block_ + pos_);
+    size = end_ - pos_;
+    pos_ = end_;
+    return ReadStatus::line;
+}
+
+long long TextFile::regular_size() const {
+    return handle_ == -1 || may_wait_ ? -1 : input_size(handle_);
+}
+
 // The reference the block reader is checked against: one byte at a time through stdio.
 std::size_t TextFile::read_line_by_bytes(char* buffer, std::size_t size) {
     std::size_t length = 0;

@@ -46,6 +46,13 @@ class TextFile {
     // The number of characters read, zero bytes included, goes to length when it is given.
     ReadStatus read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
 
+    // Hands out the next translated bytes, as many as one read gave, with no line split:
+    // data and size describe them until the next call. Returns line when there are some.
+    ReadStatus read_text(const char*& data, std::size_t& size);
+
+    // The size of a regular file, or -1 for input that may wait for a writer.
+    long long regular_size() const;
+
     // Closes the file; false when closing failed.
     bool close();
 

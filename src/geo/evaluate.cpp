@@ -3,7 +3,7 @@
 
 namespace tarvek {
 
-PairResult pair_result;
+TARVEK_PER_THREAD PairResult pair_result;
 
 int evaluate_pair() {
     if (read_slots() == 0) {

@@ -1,6 +1,8 @@
 // Great-circle solution: course, distance and units of one evaluated pair.
 #pragma once
 
+#include "coords/per_thread.hpp"
+
 namespace tarvek {
 
 // The results of the last successful evaluation.
@@ -12,7 +14,7 @@ struct PairResult {
 };
 
 // Filled by every successful evaluate_pair.
-extern PairResult pair_result;
+extern TARVEK_PER_THREAD PairResult pair_result;
 
 // Sphere radius in statute miles.
 constexpr double earth_radius_miles = 3956.5525;
