@@ -16,7 +16,8 @@
 //                           or "file NAME" (emptied first, as > does) or "end of file NAME"
 //                           (appended to, as >> does), a file of the case: stdout is compared
 //                           with the bytes the run added to it
-//   stderr to: WHERE        "file NAME" or "end of file NAME", as for stdout
+//   stderr to: WHERE        "file NAME" or "end of file NAME", as for stdout, or "stdout": the
+//                           same file as stdout, as 2>&1 makes it (stderr is then empty)
 //   out of memory:          with --fail-allocations, also run the case once for each
 //                           allocation the program makes, with that one failing: each run gives
 //                           the expected result, or "Not enough memory\a\n" on stderr, status
@@ -70,7 +71,7 @@ constexpr uid_t nobody_id = 65534;
 
 // Where a stream of the program goes: a file of the runner's (the default), /dev/full, a pipe,
 // or a file of the case, emptied first or appended to.
-enum class Sink { file, full, pipe, case_file, case_end };
+enum class Sink { file, full, pipe, case_file, case_end, out };
 
 struct Case {
     std::string name;
@@ -328,8 +329,11 @@ std::vector<Case> parse_cases(const std::string& path) {
         } else if (key == "stdout to") {
             parse_sink(c, value, path, line);
         } else if (key == "stderr to") {
-            if (!parse_case_file(parse_args(value, path, line), c.err_sink, c.err_sink_name)) {
-                syntax_error(path, line, "stderr to: file NAME or end of file NAME");
+            const std::vector<std::string> words = parse_args(value, path, line);
+            if (words == std::vector<std::string>{"stdout"}) {
+                c.err_sink = Sink::out;
+            } else if (!parse_case_file(words, c.err_sink, c.err_sink_name)) {
+                syntax_error(path, line, "stderr to: stdout, file NAME or end of file NAME");
             }
         } else if (key == "out of memory") {
             c.out_of_memory = true;
@@ -573,9 +577,13 @@ Observed run_once(const Options& options, const std::string& program, const Case
         case Sink::case_end:
             redirect_to(out_file, STDOUT_FILENO);
             break;
+        case Sink::out: // for stderr only
+            break;
         }
         if (c.err_sink == Sink::file) {
             std::freopen(err_path.c_str(), "w", stderr);
+        } else if (c.err_sink == Sink::out) {
+            dup2(STDOUT_FILENO, STDERR_FILENO);
         } else {
             redirect_to(err_file, STDERR_FILENO);
         }
@@ -627,7 +635,11 @@ Observed run_once(const Options& options, const std::string& program, const Case
     } else if (c.sink == Sink::case_file || c.sink == Sink::case_end) {
         seen.out = added_bytes(out_file);
     }
-    seen.err = c.err_sink == Sink::file ? read_all(err_path) : added_bytes(err_file);
+    if (c.err_sink == Sink::file) {
+        seen.err = read_all(err_path);
+    } else if (c.err_sink != Sink::out) {
+        seen.err = added_bytes(err_file);
+    }
     seen.allocation_failed = std::filesystem::exists(mark_path);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
