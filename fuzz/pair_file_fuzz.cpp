@@ -1,7 +1,7 @@
 // Fuzzes the batch file mode: the input is written to a temporary file, which goes through
 // the whole batch loop with the echo off and on. Results go to /dev/null; run with
 // -close_fd_mask=2 to keep the line errors off the screen.
-#include "driver/entry.hpp"
+#include "driver/process.hpp"
 #include "driver/pair_file.hpp"
 #include "temp_input.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "coords/coords.hpp"
 #include "driver/console.hpp"
-#include "driver/entry.hpp"
+#include "driver/process.hpp"
 #include "driver/report.hpp"
 #include "geo/geo.hpp"
 

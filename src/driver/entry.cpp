@@ -5,6 +5,7 @@
 #include "driver/console.hpp"
 #include "driver/find_switch.hpp"
 #include "driver/pair_file.hpp"
+#include "driver/process.hpp"
 #include "driver/usage.hpp"
 
 #include <cstdio>
@@ -12,10 +13,6 @@
 #include <cstring>
 
 namespace tarvek {
-
-unsigned char error_flag = 0;
-
-char* line_buffer = nullptr;
 
 namespace {
 
@@ -59,22 +56,6 @@ void program_entry(int count, char** args) {
         break;
     }
     end_program(error_flag);
-}
-
-void out_of_memory() {
-    err_printf("Not enough memory\a\n");
-    end_program(1);
-}
-
-void end_program(int status) {
-    // Lines still collected for stdio go first, so that a failed write of them is seen too.
-    console_flush();
-    // Results that never reached their file must not pass for a clean run.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        err_printf("Error writing output\a\n");
-        status = 1;
-    }
-    std::exit(status);
 }
 
 } // namespace tarvek

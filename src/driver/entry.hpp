@@ -3,24 +3,8 @@
 
 namespace tarvek {
 
-// 1 once any recoverable error was reported; becomes the exit status.
-extern unsigned char error_flag;
-
-// The 160-byte line buffer taken at start; the file mode reads lines into it.
-extern char* line_buffer;
-
-constexpr unsigned line_buffer_bytes = 160;
-
 // The whole program: folds the arguments, runs the mode the argument count selects and ends
 // the process with error_flag. Never returns.
 [[noreturn]] void program_entry(int count, char** args);
-
-// Flushes standard output and ends the process with status, or with status 1 and a message
-// when standard output could not be written.
-[[noreturn]] void end_program(int status);
-
-// Writes "Not enough memory" and ends the process with status 1: the answer to every failed
-// allocation.
-[[noreturn]] void out_of_memory();
 
 } // namespace tarvek

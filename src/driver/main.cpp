@@ -1,4 +1,5 @@
 #include "driver/entry.hpp"
+#include "driver/process.hpp"
 
 #include <new>
 

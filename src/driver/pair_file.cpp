@@ -2,10 +2,10 @@
 
 #include "coords/coords.hpp"
 #include "driver/console.hpp"
-#include "driver/entry.hpp"
 #include "driver/line_scan.hpp"
 #include "driver/pair_line.hpp"
 #include "driver/parallel_file.hpp"
+#include "driver/process.hpp"
 #include "driver/report.hpp"
 #include "driver/text_file.hpp"
 #include "geo/geo.hpp"

@@ -1,10 +1,10 @@
 #include "driver/parallel_file.hpp"
 
 #include "driver/console.hpp"
-#include "driver/entry.hpp"
 #include "driver/pair_file.hpp"
 #include "driver/pair_line.hpp"
 #include "driver/plain_stdio.hpp"
+#include "driver/process.hpp"
 #include "driver/report.hpp"
 
 #include <sched.h>

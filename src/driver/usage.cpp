@@ -1,7 +1,7 @@
 #include "driver/usage.hpp"
 
 #include "driver/console.hpp"
-#include "driver/entry.hpp"
+#include "driver/process.hpp"
 
 #include <array>
 
