@@ -215,6 +215,12 @@ int main(int argc, char** argv) {
     }
     const std::string fast = std::filesystem::absolute(argv[1]).string();
     const std::string plain = std::filesystem::absolute(argv[2]).string();
+    // Two copies of one build would agree whatever either path does.
+    if (read_file(fast) == read_file(plain)) {
+        std::cerr << "fast_path_test: " << fast << " and " << plain
+                  << " are the same build; nothing would be compared\n";
+        return 2;
+    }
     const auto dir =
         std::filesystem::temp_directory_path() / ("tarvek-fast-path-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

@@ -7,8 +7,10 @@
 
 namespace tarvek {
 
-// True in the reference build: lines read a byte at a time with getc, scanned with sscanf and
-// printed with printf. Both builds write the same bytes; the fast one is the program.
+// True in the reference build, tarvek_plain, which only the tests build: lines read a byte at
+// a time with getc (text_file.cpp), scanned with sscanf (line_scan.cpp), printed with printf
+// (report.cpp), every file on one thread (parallel_file.cpp). Those are its only branches. Both
+// builds write the same bytes; the other one is the program.
 constexpr bool plain_stdio = TARVEK_PLAIN_STDIO != 0;
 
 } // namespace tarvek
