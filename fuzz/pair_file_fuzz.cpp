@@ -1,8 +1,8 @@
 // Fuzzes the batch file mode: the input is written to a temporary file, which goes through
 // the whole batch loop with the echo off and on. Results go to /dev/null; run with
 // -close_fd_mask=2 to keep the line errors off the screen.
-#include "driver/process.hpp"
 #include "driver/pair_file.hpp"
+#include "driver/process.hpp"
 #include "temp_input.hpp"
 
 #include <cstddef>
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const int echo : {0, 1}) {
         tarvek::error_flag = 0;
-        tarvek::run_pair_file(fuzz::input_path.c_str(), file_line_buffer, echo);
+        tarvek::run_pair_file(fuzz::input_path.c_str(), file_line_buffer, tarvek::line_buffer_bytes,
+                              echo);
         if (tarvek::error_flag > 1) {
             std::abort();
         }

@@ -108,7 +108,7 @@ std::uint64_t text_word(const char* text) {
 }
 
 // Whether the first n characters of text are decimal digits.
-template <int n> bool leading_digits(const char* text) {
+template <int n> bool starts_with_digits(const char* text) {
     if constexpr (word_at_a_time) {
         // A byte's top bit is set in the word itself from 0x80, in word + 0x46 above '9' and in
         // word - 0x30 below '0'. Carries and borrows only run upwards, from a byte already
@@ -170,7 +170,7 @@ template <std::size_t index> int read_slot() {
     constexpr int digit_count = degree_digits + 4;
     // Folding neither changes a digit nor makes one, so the digits may be checked first; once
     // they pass, the hemisphere letter is the only character of a good text left to fold.
-    if (!leading_digits<digit_count>(text)) {
+    if (!starts_with_digits<digit_count>(text)) {
         fold_string(text);
         error_message = invalid_coordinate_message;
         return 0;

@@ -33,6 +33,9 @@ void store_coord_texts(const char* lat1, const char* lon1, const char* lat2, con
 struct CoordSlot {
     char* text;
     int degree_digits;
+    // Copies of the digit groups, as the DOS program's slot record holds them. Nothing reads
+    // them back (the values below come straight from the text); they stay so that the record
+    // keeps the documented layout, and they cost three small stores a slot.
     char* degree_field;
     char* minute_field;
     char* second_field;

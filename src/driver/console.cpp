@@ -138,12 +138,12 @@ void err_printf(const char* format, ...) {
     va_end(args);
 }
 
-void out_own(const char* text) {
+void out_cp437(const char* text) {
     console_flush();
     put_own(stdout, stdout_shows_utf8, text);
 }
 
-char* copy_out_own(char* dest, const char* text) {
+char* copy_cp437_for_stdout(char* dest, const char* text) {
     for (; *text != '\0'; ++text) {
         const auto byte = static_cast<unsigned char>(*text);
         if (byte < 0x80 || !stdout_shows_utf8) {
@@ -157,7 +157,7 @@ char* copy_out_own(char* dest, const char* text) {
     return dest;
 }
 
-void err_own(const char* text) {
+void err_cp437(const char* text) {
     before_error_output();
     put_own(stderr, stderr_shows_utf8, text);
 }

@@ -47,11 +47,11 @@ void flush_output();
 
 // The program's own code page 437 text (box drawing, the degree sign): written as the same
 // characters in UTF-8 where the stream is a terminal, and as the bytes themselves elsewhere.
-void out_own(const char* text);
-void err_own(const char* text);
+void out_cp437(const char* text);
+void err_cp437(const char* text);
 
-// Copies the program's own text into dest as out_own would write it, without a terminating
+// Copies the program's own text into dest as out_cp437 would write it, without a terminating
 // zero, and returns the end; dest needs room for 3 bytes a character.
-char* copy_out_own(char* dest, const char* text);
+char* copy_cp437_for_stdout(char* dest, const char* text);
 
 } // namespace tarvek

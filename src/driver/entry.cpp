@@ -39,11 +39,11 @@ void program_entry(int count, char** args) {
     }
     switch (count) {
     case 2:
-        run_pair_file(typed_file_name, line_buffer, 0);
+        run_pair_file(typed_file_name, line_buffer, line_buffer_bytes, 0);
         break;
     case 3:
         if (find_switch(count, args, "/C", 0) != nullptr) {
-            run_pair_file(typed_file_name, line_buffer, 1);
+            run_pair_file(typed_file_name, line_buffer, line_buffer_bytes, 1);
         } else {
             show_usage();
         }

@@ -91,7 +91,7 @@ namespace fixed1_detail {
 // The first three of the seven digits of a short field, as three ASCII bytes in the memory
 // order of a little-endian word, leading zeros blank; the fourth byte holds how many digits
 // are shown.
-constexpr std::array<std::uint32_t, 1000> leading_digits = [] {
+constexpr std::array<std::uint32_t, 1000> high_digit_words = [] {
     std::array<std::uint32_t, 1000> words{};
     for (std::uint32_t i = 0; i < 1000; ++i) {
         const std::uint32_t shown = i >= 100 ? 3 : i >= 10 ? 2 : i >= 1 ? 1 : 0;

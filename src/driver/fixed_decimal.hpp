@@ -17,7 +17,7 @@ constexpr std::size_t fixed1_max_chars = 312;
 namespace fixed1_detail {
 
 // Digits of the short fields, built at compile time in fixed_decimal.cpp.
-extern const std::array<std::uint32_t, 1000> leading_digits;
+extern const std::array<std::uint32_t, 1000> high_digit_words;
 extern const std::array<std::uint64_t, 10000> trailing_digits;
 
 // Any value in any field, exactly.
@@ -31,7 +31,7 @@ inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
     std::uint64_t field = trailing_digits[low] << 24;
     int length;
     if (high != 0) {
-        const std::uint32_t leading = leading_digits[high];
+        const std::uint32_t leading = high_digit_words[high];
         field |= leading & 0xFFFFFF;
         length = 5 + static_cast<int>(leading >> 24);
     } else {

@@ -47,7 +47,7 @@ void close_and_return(TextFile& file, const char* file_name) {
 
 } // namespace
 
-void run_pair_file(const char* file_name, char* line_buffer, int echo) {
+void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size, int echo) {
     // The reader's block is large: keep it off the stack.
     const std::unique_ptr<TextFile> file(new (std::nothrow) TextFile);
     if (file == nullptr) {
@@ -92,15 +92,14 @@ void run_pair_file(const char* file_name, char* line_buffer, int echo) {
         }
         ++line_number;
         std::size_t length = 0;
-        const TextFile::ReadStatus status =
-            file->read_line(line_buffer, line_buffer_bytes, &length);
+        const TextFile::ReadStatus status = file->read_line(buffer, buffer_size, &length);
         if (status == TextFile::ReadStatus::end) {
             break;
         }
         if (status == TextFile::ReadStatus::error) {
             read_error(file_name);
         }
-        evaluate_line(line_buffer, length, echo, out);
+        evaluate_line(buffer, length, echo, out);
     }
     close_and_return(*file, file_name);
 }

@@ -1,12 +1,14 @@
 // Batch file mode: every pair of a text file under one header box.
 #pragma once
 
+#include <cstddef>
+
 namespace tarvek {
 
-// Evaluates every line of the file file_name, reading through line_buffer; echo 1 copies
+// Evaluates every line of the file file_name, reading through buffer; echo 1 copies
 // comment and blank lines to standard output. A file that cannot be opened, read or closed
 // ends the process with status 1; a bad line sets error_flag and the run goes on.
-void run_pair_file(const char* file_name, char* line_buffer, int echo);
+void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size, int echo);
 
 // Writes the message of a bad line and sets error_flag.
 void print_line_error(unsigned long long line_number, const char* message);

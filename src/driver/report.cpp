@@ -81,8 +81,8 @@ template <std::size_t n> char* put_chars(char* out, const char (&chars)[n]) {
 
 void print_lines(const char* const* table, int n) {
     for (int i = 0; i < n; ++i) {
-        out_own(table[i]);
-        out_own("\n");
+        out_cp437(table[i]);
+        out_cp437("\n");
     }
 }
 
@@ -107,7 +107,7 @@ char* format_result_line(char* out) {
     out = put_fixed1(out, pair_result.kilometres, 8);
     out = put_chars(out, "     ");
     out = put_fixed1(out, pair_result.course, 5);
-    return copy_out_own(out, "\xf8\n");
+    return copy_cp437_for_stdout(out, "\xf8\n");
 }
 
 static_assert(result_line_bytes <= out_reserve_max);
@@ -117,7 +117,7 @@ void print_result() {
         out_printf("%s %s   %s %s  %8.1f  %8.1f  %8.1f     %5.1f", latitude1_text, longitude1_text,
                    latitude2_text, longitude2_text, pair_result.miles, pair_result.nautical_miles,
                    pair_result.kilometres, pair_result.course);
-        out_own("\xf8\n");
+        out_cp437("\xf8\n");
         return;
     }
     out_commit(format_result_line(out_reserve(result_line_bytes)));

@@ -28,8 +28,8 @@ constexpr std::array<const char*, 13> usage_lines{
 
 void show_usage() {
     for (const char* line : usage_lines) {
-        err_own(line);
-        err_own("\n");
+        err_cp437(line);
+        err_cp437("\n");
     }
     error_flag = 1;
 }
