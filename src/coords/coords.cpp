@@ -1,8 +1,8 @@
 #include "coords/coords.hpp"
 
 #include "coords/fold.hpp"
+#include "coords/words.hpp"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -98,42 +98,15 @@ constexpr std::array<unsigned char, 256> hemisphere_kinds = [] {
 constexpr std::size_t text_word_bytes = 8;
 static_assert(sizeof latitude1_text >= text_word_bytes &&
               sizeof longitude1_text >= text_word_bytes);
-// The word-wide reading assumes the first character in the lowest byte.
-constexpr bool word_at_a_time = std::endian::native == std::endian::little;
-
-std::uint64_t text_word(const char* text) {
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    return word;
-}
-
 // Whether the first n characters of text are decimal digits.
 template <int n> bool starts_with_digits(const char* text) {
-    if constexpr (word_at_a_time) {
-        // A byte's top bit is set in the word itself from 0x80, in word + 0x46 above '9' and in
-        // word - 0x30 below '0'. Carries and borrows only run upwards, from a byte already
-        // flagged, so the lowest byte that is no digit is always flagged.
-        const std::uint64_t word = text_word(text);
-        const std::uint64_t flags =
-            (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080;
-        return (flags & ((std::uint64_t{1} << (8 * n)) - 1)) == 0;
-    } else {
-        for (int i = 0; i < n; ++i) {
-            if (text[i] < '0' || text[i] > '9') {
-                return false;
-            }
-        }
-        return true;
-    }
-}
-
-// The value of n digits from text (all digits, checked before).
-template <int n> int digits_value(const char* text) {
-    int value = 0;
-    for (int i = 0; i < n; ++i) {
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
+    // A byte's top bit is set in the word itself from 0x80, in word + 0x46 above '9' and in
+    // word - 0x30 below '0'. Carries and borrows only run upwards, from a byte already flagged,
+    // so the lowest byte that is no digit is always flagged.
+    const std::uint64_t word = load_word(text);
+    const std::uint64_t flags =
+        (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) & byte_high_bits;
+    return (flags & ((std::uint64_t{1} << (8 * n)) - 1)) == 0;
 }
 
 struct SlotValues {
@@ -144,21 +117,16 @@ struct SlotValues {
 
 // Degrees, minutes and seconds of a text whose first degree_digits + 4 characters are digits.
 template <int degree_digits> SlotValues slot_values(const char* text) {
-    if constexpr (word_at_a_time) {
-        // Byte k of pairs is 10 * digit k + digit k + 1: no byte of a digit ever carries, and
-        // what lies behind the digits only disturbs the bytes above them.
-        const std::uint64_t digits = text_word(text) - 0x3030303030303030;
-        const std::uint64_t pairs = digits * 10 + (digits >> 8);
-        constexpr int first_pair = degree_digits - 2; // the last two degree digits
-        const auto pair_at = [pairs](int byte) {
-            return static_cast<int>((pairs >> (8 * byte)) & 0xFF);
-        };
-        const int hundreds = degree_digits == 3 ? static_cast<int>(digits & 0xFF) * 100 : 0;
-        return {hundreds + pair_at(first_pair), pair_at(first_pair + 2), pair_at(first_pair + 4)};
-    } else {
-        return {digits_value<degree_digits>(text), digits_value<2>(text + degree_digits),
-                digits_value<2>(text + degree_digits + 2)};
-    }
+    // Byte k of pairs is 10 * digit k + digit k + 1: no byte of a digit ever carries, and what
+    // lies behind the digits only disturbs the bytes above them.
+    const std::uint64_t digits = load_word(text) - 0x3030303030303030;
+    const std::uint64_t pairs = digits * 10 + (digits >> 8);
+    constexpr int first_pair = degree_digits - 2; // the last two degree digits
+    const auto pair_at = [pairs](int byte) {
+        return static_cast<int>((pairs >> (8 * byte)) & 0xFF);
+    };
+    const int hundreds = degree_digits == 3 ? static_cast<int>(digits & 0xFF) * 100 : 0;
+    return {hundreds + pair_at(first_pair), pair_at(first_pair + 2), pair_at(first_pair + 4)};
 }
 
 // Reads one slot: fold, check, split into fields. Returns 0 with error_message set.

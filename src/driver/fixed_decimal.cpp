@@ -89,7 +89,7 @@ std::uint64_t rounded_tenths(std::uint64_t mantissa, int shift) {
 namespace fixed1_detail {
 
 // The first three of the seven digits of a short field, as three ASCII bytes in the memory
-// order of a little-endian word, leading zeros blank; the fourth byte holds how many digits
+// order of a word (first byte lowest), leading zeros blank; the fourth byte holds how many digits
 // are shown.
 constexpr std::array<std::uint32_t, 1000> high_digit_words = [] {
     std::array<std::uint32_t, 1000> words{};
@@ -105,7 +105,7 @@ constexpr std::array<std::uint32_t, 1000> high_digit_words = [] {
 }();
 
 // The last four digits of a short field with the point before the last: "ddd.d" as five ASCII
-// bytes in the memory order of a little-endian word.
+// bytes in the order of a word, first byte lowest.
 constexpr std::array<std::uint64_t, 10000> trailing_digits = [] {
     std::array<std::uint64_t, 10000> words{};
     for (std::uint32_t i = 0; i < 10000; ++i) {

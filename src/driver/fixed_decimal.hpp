@@ -1,9 +1,10 @@
 // Fixed-point text with one decimal, as printf's "%*.1f" writes a double.
 #pragma once
 
+#include "coords/words.hpp"
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,7 @@ extern const std::array<std::uint64_t, 10000> trailing_digits;
 char* put_any_field(char* out, double value, int width);
 
 // A field of at most 8 columns for fewer than 10^7 tenths: "dddddd.d" built in a register from
-// the digit tables, leading zeros blank, and stored as one word of 8 bytes (little-endian).
+// the digit tables, leading zeros blank, and stored as one word of 8 bytes, first byte lowest.
 inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
     const std::uint32_t high = tenths / 10000;
     const std::uint32_t low = tenths % 10000;
@@ -44,7 +45,7 @@ inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
     }
     const int size = std::max(length, width);
     field >>= 8 * (8 - size);
-    std::memcpy(out, &field, sizeof field);
+    store_word(out, field);
     return out + size;
 }
 
@@ -56,20 +57,18 @@ inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
 // larger of width and fixed1_max_chars. Inline: a result line has four fields, and their work
 // overlaps when the compiler sees them together.
 inline char* put_fixed1(char* out, double value, int width) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        // Non-negative (negative zero excluded) and short: at most "999999.0", below 10^7 tenths.
-        if ((bits >> 63) == 0 && value < 999999.0 && width <= 8) {
-            // Rounding is monotonic and every half-integer below 2^52 is a double, so the rounded
-            // product lies on the same side of each half-integer as the exact one, or on it.
-            // Off it, both round to the same tenths; on it, the exact path decides.
-            const double scaled = value * 10;
-            const auto whole = static_cast<std::uint32_t>(scaled);
-            const double fraction = scaled - whole; // exact
-            if (fraction != 0.5) {
-                return fixed1_detail::put_short_field(out, whole + (fraction > 0.5 ? 1 : 0), width);
-            }
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    // Non-negative (negative zero excluded) and short: at most "999999.0", below 10^7 tenths.
+    if ((bits >> 63) == 0 && value < 999999.0 && width <= 8) {
+        // Rounding is monotonic and every half-integer below 2^52 is a double, so the rounded
+        // product lies on the same side of each half-integer as the exact one, or on it. Off
+        // it, both round to the same tenths; on it, the exact path decides.
+        const double scaled = value * 10;
+        const auto whole = static_cast<std::uint32_t>(scaled);
+        const double fraction = scaled - whole; // exact
+        if (fraction != 0.5) {
+            return fixed1_detail::put_short_field(out, whole + (fraction > 0.5 ? 1 : 0), width);
         }
     }
     return fixed1_detail::put_any_field(out, value, width);

@@ -1,10 +1,10 @@
 #include "driver/line_scan.hpp"
 
 #include "coords/coords.hpp"
+#include "coords/words.hpp"
 #include "driver/plain_stdio.hpp"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,8 +44,7 @@ CharClass class_of(char c) {
     return char_classes[static_cast<unsigned char>(c)];
 }
 
-// The top bit of every byte of a word.
-constexpr std::uint64_t high_bits = 0x8080808080808080;
+constexpr std::uint64_t high_bits = byte_high_bits;
 
 // Four tokens of the full widths with a blank after each of the first three.
 constexpr std::size_t full_width_line = 2 * latitude_chars + 2 * longitude_chars + 3;
@@ -56,8 +55,8 @@ static_assert(full_width_line == 33 && latitude_chars == 7 && longitude_chars ==
 // and a byte at a time; stores the tokens and returns true, or returns false and stores
 // nothing. Reads the first 33 characters of line, which must be there.
 bool scan_full_widths(const char* line) {
-    std::uint64_t words[4];
-    std::memcpy(words, line, sizeof words);
+    const std::uint64_t words[4] = {load_word(line), load_word(line + 8), load_word(line + 16),
+                                    load_word(line + 24)};
     const auto last = static_cast<unsigned char>(line[32]);
     // The top bit of each byte of word + 0x5F: set from '!' (0x21) up, as long as no byte has
     // its own top bit set, and then no byte carries into the next.
@@ -76,11 +75,11 @@ bool scan_full_widths(const char* line) {
     // Each text buffer takes one word: the token and its terminating zero, or the token alone.
     const std::uint64_t texts[4] = {words[0] & ~(std::uint64_t{0xFF} << 56), words[1],
                                     words[2] >> 8, (words[3] >> 8) | (std::uint64_t{last} << 56)};
-    std::memcpy(latitude1_text, &texts[0], sizeof texts[0]);
-    std::memcpy(longitude1_text, &texts[1], sizeof texts[1]);
+    store_word(latitude1_text, texts[0]);
+    store_word(longitude1_text, texts[1]);
     longitude1_text[longitude_chars] = '\0';
-    std::memcpy(latitude2_text, &texts[2], sizeof texts[2]);
-    std::memcpy(longitude2_text, &texts[3], sizeof texts[3]);
+    store_word(latitude2_text, texts[2]);
+    store_word(longitude2_text, texts[3]);
     longitude2_text[longitude_chars] = '\0';
     return true;
 }
@@ -97,10 +96,8 @@ int scan_pair_line(const char* line, std::size_t length) {
                                        latitude2_text, longitude2_text);
         return stored == EOF ? 0 : stored;
     }
-    if constexpr (std::endian::native == std::endian::little) {
-        if (length >= full_width_line && scan_full_widths(line)) {
-            return 4;
-        }
+    if (length >= full_width_line && scan_full_widths(line)) {
+        return 4;
     }
     int stored = 0;
     for (const TokenSlot& slot : token_slots) {

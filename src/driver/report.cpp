@@ -1,13 +1,13 @@
 #include "driver/report.hpp"
 
 #include "coords/coords.hpp"
+#include "coords/words.hpp"
 #include "driver/console.hpp"
 #include "driver/fixed_decimal.hpp"
 #include "driver/plain_stdio.hpp"
 #include "geo/geo.hpp"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,18 +56,12 @@ char* put_text(char* out, const char* text) {
 // put_text for a coordinate text buffer, which holds at least 8 bytes: those move as one word,
 // and the first zero byte among them ends the text. The room behind out takes the word.
 char* put_coord_text(char* out, const char* text) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t word;
-        std::memcpy(&word, text, sizeof word);
-        std::memcpy(out, &word, sizeof word);
-        const std::uint64_t zero_bytes = (word - 0x0101010101010101) & ~word & 0x8080808080808080;
-        if (zero_bytes != 0) {
-            return out + std::countr_zero(zero_bytes) / 8;
-        }
-        out += sizeof word;
-        text += sizeof word;
+    const std::uint64_t word = load_word(text);
+    store_word(out, word);
+    if (const std::uint64_t zero_bytes = zero_byte_flags(word); zero_bytes != 0) {
+        return out + first_flagged_byte(zero_bytes);
     }
-    return put_text(out, text);
+    return put_text(out + sizeof word, text + sizeof word);
 }
 
 template <std::size_t n> char* put_chars(char* out, const char (&chars)[n]) {
