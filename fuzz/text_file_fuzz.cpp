@@ -6,6 +6,7 @@
 // a pipe, and whether a read error comes after some byte; then every complete line before the
 // error must still be handed out, and nothing may be read after a Ctrl-Z, the end or an error.
 #include "driver/text_file.hpp"
+#include "support/dos_text.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,27 +19,6 @@
 namespace {
 
 constexpr std::size_t line_bytes = 160;
-
-// The bytes the reader hands out: up to a Ctrl-Z, without a carriage return before a line feed.
-std::string model_text(const std::string& bytes) {
-    const std::string text = bytes.substr(0, bytes.find('\x1a'));
-    std::string kept;
-    std::size_t from = 0;
-    for (std::size_t cr; (cr = text.find("\r\n", from)) != std::string::npos; from = cr + 1) {
-        kept.append(text, from, cr - from);
-    }
-    kept.append(text, from);
-    return kept;
-}
-
-// The length of the line piece that starts at at: up to 159 characters, through a newline.
-std::size_t model_piece(const std::string& kept, std::size_t at) {
-    const std::size_t length = std::min(line_bytes - 1, kept.size() - at);
-    const void* newline = std::memchr(kept.data() + at, '\n', length);
-    return newline == nullptr
-               ? length
-               : static_cast<std::size_t>(static_cast<const char*>(newline) - kept.data()) - at + 1;
-}
 
 // A power of two bytes, less up to 15, of ordinary text; none for most choices.
 std::string padding(std::uint8_t choice) {
@@ -122,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!before.empty() && before.back() == '\r') {
             before.pop_back();
         }
-        kept = model_text(before);
+        kept = test_support::dos_text(before);
         std::size_t complete = 0;
         while (complete < kept.size()) {
-            const std::size_t piece = model_piece(kept, complete);
+            const std::size_t piece = test_support::dos_piece(kept, complete);
             if (kept[complete + piece - 1] != '\n' && piece != line_bytes - 1) {
                 break;
             }
@@ -133,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         kept.resize(complete);
     } else {
-        kept = model_text(bytes);
+        kept = test_support::dos_text(bytes);
     }
 
     tarvek::TextFile reader;
@@ -147,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("a line read past the end of the text");
         }
         // Bytes after a NUL are out of sight of every caller; compare what they see.
-        const std::size_t piece = model_piece(kept, at);
+        const std::size_t piece = test_support::dos_piece(kept, at);
         const void* nul = std::memchr(kept.data() + at, '\0', piece);
         const std::size_t seen =
             nul == nullptr

@@ -43,6 +43,7 @@
 // Every case runs with the default action for SIGPIPE and ends by SIGALRM after
 // case_seconds, so a hang fails the case instead of the whole test run.
 #include "expected_texts.hpp"
+#include "support/process.hpp"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -494,13 +495,6 @@ CaseFile case_file(const std::string& work, const std::string& name, bool append
     return file;
 }
 
-void redirect_to(const CaseFile& file, int fd) {
-    const int flags = O_WRONLY | O_CREAT | (file.append ? O_APPEND : O_TRUNC);
-    const int opened = open(file.path.c_str(), flags, 0644);
-    dup2(opened, fd);
-    close(opened);
-}
-
 std::string added_bytes(const CaseFile& file) {
     return read_all(file.path).substr(file.size_before);
 }
@@ -533,7 +527,7 @@ Observed run_once(const Options& options, const std::string& program, const Case
     }
     int pipe_fds[2] = {-1, -1};
     if (c.sink == Sink::pipe) {
-        if (pipe(pipe_fds) != 0) {
+        if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
             std::perror("pipe");
             std::exit(2);
         }
@@ -548,71 +542,60 @@ Observed run_once(const Options& options, const std::string& program, const Case
     const CaseFile out_file = case_file(work, c.sink_name, c.sink == Sink::case_end);
     const CaseFile err_file = case_file(work, c.err_sink_name, c.err_sink == Sink::case_end);
 
-    // Flush first, or the child's freopen writes our pending output a second time.
-    std::cout.flush();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        alarm(case_seconds);
-        if (chdir(work.c_str()) != 0) {
-            _exit(126);
-        }
-        std::freopen("/dev/null", "r", stdin);
-        switch (c.sink) {
-        case Sink::file:
-            std::freopen(out_path.c_str(), "w", stdout);
-            break;
-        case Sink::full:
-            std::freopen("/dev/full", "w", stdout);
-            break;
-        case Sink::pipe:
-            dup2(pipe_fds[1], STDOUT_FILENO);
-            close(pipe_fds[1]);
-            if (pipe_fds[0] >= 0) {
-                close(pipe_fds[0]);
-            }
-            break;
-        case Sink::case_file:
-        case Sink::case_end:
-            redirect_to(out_file, STDOUT_FILENO);
-            break;
-        case Sink::out: // for stderr only
-            break;
-        }
-        if (c.err_sink == Sink::file) {
-            std::freopen(err_path.c_str(), "w", stderr);
-        } else if (c.err_sink == Sink::out) {
-            dup2(STDOUT_FILENO, STDERR_FILENO);
-        } else {
-            redirect_to(err_file, STDERR_FILENO);
-        }
-        if (drop && !drop_root()) {
-            _exit(126);
-        }
-        if (fail_at > 0) {
-            setenv("LD_PRELOAD", options.fail_allocations.c_str(), 1);
-            setenv("TARVEK_FAIL_ALLOCATION", std::to_string(fail_at).c_str(), 1);
-            setenv("TARVEK_FAIL_ALLOCATION_MARK", mark_path.c_str(), 1);
-            // The sanitizers' runtime need not come first: the shim passes every other
-            // allocation on to it.
-            setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-        }
-        std::vector<char*> argv;
-        for (const auto& word : options.wrapper) {
-            argv.push_back(const_cast<char*>(word.c_str()));
-        }
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& arg : c.args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+    test_support::Spawn spawn;
+    spawn.argv = options.wrapper;
+    spawn.argv.push_back(program);
+    spawn.argv.insert(spawn.argv.end(), c.args.begin(), c.args.end());
+    spawn.dir = work;
+    spawn.alarm_seconds = case_seconds;
+    spawn.in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    switch (c.sink) {
+    case Sink::file:
+        spawn.out = test_support::open_for_writing(out_path);
+        break;
+    case Sink::full:
+        spawn.out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        break;
+    case Sink::pipe:
+        spawn.out = pipe_fds[1];
+        break;
+    case Sink::case_file:
+    case Sink::case_end:
+        spawn.out = test_support::open_for_writing(out_file.path, out_file.append);
+        break;
+    case Sink::out: // for stderr only
+        break;
     }
-    if (c.sink == Sink::pipe) {
-        close(pipe_fds[1]);
+    if (c.err_sink == Sink::file) {
+        spawn.err = test_support::open_for_writing(err_path);
+    } else if (c.err_sink == Sink::out) {
+        spawn.err = spawn.out;
+    } else {
+        spawn.err = test_support::open_for_writing(err_file.path, err_file.append);
     }
+    if (spawn.in < 0 || spawn.out < 0 || spawn.err < 0) {
+        std::perror("opening the case's streams");
+        std::exit(2);
+    }
+    if (drop) {
+        spawn.before_exec = drop_root;
+    }
+    if (fail_at > 0) {
+        spawn.env = {{"LD_PRELOAD", options.fail_allocations},
+                     {"TARVEK_FAIL_ALLOCATION", std::to_string(fail_at)},
+                     {"TARVEK_FAIL_ALLOCATION_MARK", mark_path},
+                     // The sanitizers' runtime need not come first: the shim passes every other
+                     // allocation on to it.
+                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    }
+    const pid_t pid = test_support::spawn(spawn);
+    // The child has its copies; the write end of a pipe must close here for the reader's end.
+    close(spawn.in);
+    close(spawn.out);
+    if (spawn.err != spawn.out) {
+        close(spawn.err);
+    }
+
     std::vector<pid_t> writers;
     for (const auto& name : c.fifos) {
         writers.push_back(start_fifo_writer(work + "/" + name, pipe_fds[0]));
@@ -623,9 +606,7 @@ Observed run_once(const Options& options, const std::string& program, const Case
             close(pipe_fds[0]);
         }
     }
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    seen.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -WTERMSIG(wait_status);
+    seen.status = test_support::wait_for(pid);
     for (const pid_t writer : writers) {
         waitpid(writer, nullptr, 0);
     }

@@ -2,8 +2,8 @@
 // generated file, with and without the echo switch, and compares standard output, standard
 // error and exit status byte for byte. The file mixes good pairs, special coordinates, bad and
 // partial lines, comments, blank lines, long lines, CR LF endings, stray bytes and a Ctrl-Z.
-#include <fcntl.h>
-#include <sys/wait.h>
+#include "support/process.hpp"
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -152,37 +152,23 @@ struct Run {
     std::string err;
 };
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 Run run(const std::string& program, const std::filesystem::path& dir,
         const std::vector<std::string>& args) {
     const auto out_path = dir / "stdout";
     const auto err_path = dir / "stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
-            chdir(dir.c_str()) != 0) {
-            _exit(126);
-        }
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    test_support::Spawn spawn;
+    spawn.argv = {program};
+    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+    spawn.dir = dir.string();
+    spawn.out = test_support::open_for_writing(out_path.string());
+    spawn.err = test_support::open_for_writing(err_path.string());
+    const pid_t pid = test_support::spawn(spawn);
+    close(spawn.out);
+    close(spawn.err);
     Run result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
+    result.status = test_support::wait_for(pid);
+    result.out = test_support::read_file(out_path);
+    result.err = test_support::read_file(err_path);
     return result;
 }
 
@@ -216,7 +202,7 @@ int main(int argc, char** argv) {
     const std::string fast = std::filesystem::absolute(argv[1]).string();
     const std::string plain = std::filesystem::absolute(argv[2]).string();
     // Two copies of one build would agree whatever either path does.
-    if (read_file(fast) == read_file(plain)) {
+    if (test_support::read_file(fast) == test_support::read_file(plain)) {
         std::cerr << "fast_path_test: " << fast << " and " << plain
                   << " are the same build; nothing would be compared\n";
         return 2;

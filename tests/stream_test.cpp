@@ -3,6 +3,7 @@
 // must show before the writer sends more, a Ctrl-Z must end the run while the writer still
 // holds the input open, and a read error must come after the results of every complete line.
 #include "expected_texts.hpp"
+#include "support/process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -44,29 +45,20 @@ Run start(const std::string& program, const std::vector<std::string>& args, int 
     Run run;
     run.err = dir / "stderr";
     int fds[2];
-    if (pipe(fds) != 0) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         std::perror("pipe");
         std::exit(2);
     }
-    std::fflush(stdout);
-    run.pid = fork();
-    if (run.pid == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        alarm(wait_ms / 1000 * 3);
-        const int err = open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in_fd, STDIN_FILENO);
-        dup2(fds[1], STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        close(fds[0]);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    test_support::Spawn spawn;
+    spawn.argv = {program};
+    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+    spawn.in = in_fd;
+    spawn.out = fds[1];
+    spawn.err = test_support::open_for_writing(run.err.string());
+    spawn.alarm_seconds = wait_ms / 1000 * 3;
+    run.pid = test_support::spawn(spawn);
     close(fds[1]);
+    close(spawn.err);
     run.out = fds[0];
     return run;
 }
@@ -92,21 +84,19 @@ bool read_until(int fd, std::string& all, std::size_t bytes) {
 int finish(Run& run, std::string& out) {
     read_until(run.out, out, std::string::npos);
     close(run.out);
-    int status = 0;
-    for (int waited = 0; waitpid(run.pid, &status, WNOHANG) == 0; waited += 10) {
+    siginfo_t info{};
+    for (int waited = 0;
+         waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+         waited += 10) {
         if (waited > wait_ms) {
             kill(run.pid, SIGKILL);
-            waitpid(run.pid, &status, 0);
+            test_support::wait_for(run.pid);
             return -1;
         }
         usleep(10000);
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return test_support::wait_for(run.pid);
 }
 
 bool write_text(int fd, const std::string& text) {
@@ -153,7 +143,7 @@ bool writer_keeps_it_open(const char* name, const std::string& program, bool fif
     ok = ok && write_text(input[1], pair + "\n\x1a" + pair + "\n");
     const int status = finish(run, out);
     close(input[1]);
-    const std::string err = read_file(run.err);
+    const std::string err = test_support::read_file(run.err);
     std::string why;
     if (!streamed) {
         why = "the first result did not show while the writer waited";
@@ -167,7 +157,7 @@ bool writer_keeps_it_open(const char* name, const std::string& program, bool fif
 
 // Whether the process sleeps, as it does while it waits in a read.
 bool sleeping(pid_t pid) {
-    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = test_support::read_file("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t paren = stat.rfind(')');
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
 }
@@ -200,7 +190,7 @@ bool terminal_hangs_up(const std::string& program, const std::filesystem::path& 
     usleep(100000); // asleep is not yet in the read: give it that moment
     close(master);
     const int status = finish(run, out);
-    const std::string err = read_file(run.err);
+    const std::string err = test_support::read_file(run.err);
     const std::string expected_err = "Error reading file " + std::string(slave_name) + "\a\n";
     std::string why;
     if (!ok) {

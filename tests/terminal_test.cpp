@@ -2,11 +2,11 @@
 // checks what a terminal user sees: the program's own code page 437 texts as UTF-8, user text
 // unchanged, and the other, redirected stream still byte for byte.
 #include "expected_texts.hpp"
+#include "support/process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -79,7 +79,7 @@ std::string read_all(int fd) {
 
 bool run(const std::string& program, const std::filesystem::path& dir, const Case& c) {
     if (!c.file.empty()) {
-        std::ofstream(dir / "coord.txt", std::ios::binary) << c.file;
+        test_support::write_file(dir / "coord.txt", c.file);
     }
     int master = -1;
     int slave = -1;
@@ -89,33 +89,23 @@ bool run(const std::string& program, const std::filesystem::path& dir, const Cas
         std::perror("openpty");
         return false;
     }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
     const std::filesystem::path other = dir / "redirected";
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(master);
-        const int file = open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(c.stdout_terminal ? slave : file, STDOUT_FILENO);
-        dup2(c.stdout_terminal ? file : slave, STDERR_FILENO);
-        if (chdir(dir.c_str()) != 0) {
-            _exit(126);
-        }
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& arg : c.args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    const int file = test_support::open_for_writing(other.string());
+    test_support::Spawn spawn;
+    spawn.argv = {program};
+    spawn.argv.insert(spawn.argv.end(), c.args.begin(), c.args.end());
+    spawn.dir = dir.string();
+    spawn.out = c.stdout_terminal ? slave : file;
+    spawn.err = c.stdout_terminal ? file : slave;
+    const pid_t pid = test_support::spawn(spawn);
     close(slave);
+    close(file);
     // Read while the program runs; the terminal reports EIO once the last writer is gone.
     const std::string terminal = read_all(master);
     close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(other, std::ios::binary);
-    const std::string redirected((std::istreambuf_iterator<char>(in)), {});
+    test_support::wait_for(pid);
+    const std::string redirected = test_support::read_file(other);
 
     const bool ok = terminal == c.terminal && redirected == c.redirected;
     std::cout << (ok ? "ok     " : "FAILED ") << c.name << "\n";

@@ -1,5 +1,7 @@
 #include "driver/text_file.hpp"
 
+#include "support/dos_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -89,25 +91,9 @@ TEST(TextFile, CarriageReturnAcrossABlockBoundaryIsStillDropped) {
     EXPECT_EQ(lines.back(), "end\r");
 }
 
-// The rules one byte at a time: a carriage return before a line feed is dropped, a Ctrl-Z
-// ends the file, a read stops after a newline or at 159 characters.
+// The rules, with each line as the program's buffer shows it: up to its first zero byte.
 std::vector<std::string> reference_lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            continue;
-        }
-        line += bytes[i];
-        if (bytes[i] == '\n' || line.size() == 159) {
-            lines.push_back(line);
-            line.clear();
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    // The program's buffer ends each line at its first zero byte.
+    std::vector<std::string> lines = test_support::dos_pieces(bytes);
     for (std::string& l : lines) {
         l.resize(std::strlen(l.c_str()));
     }
