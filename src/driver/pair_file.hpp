@@ -10,7 +10,4 @@ namespace tarvek {
 // ends the process with status 1; a bad line sets error_flag and the run goes on.
 void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size, int echo);
 
-// Writes the message of a bad line and sets error_flag.
-void print_line_error(unsigned long long line_number, const char* message);
-
 } // namespace tarvek

@@ -11,6 +11,9 @@ namespace tarvek {
 
 constexpr const char* partial_coordinate_message = "Partial coordinate";
 
+// Writes the message of a bad line and sets error_flag.
+void print_line_error(unsigned long long line_number, const char* message);
+
 // Scans and evaluates line, whose first length characters can be read, and hands what it
 // gives to out: out.echo(text) for a comment or blank line when echo is 1 (the text from the
 // line's second character on, up to its first zero byte), out.error(message) for a bad line,

@@ -1,7 +1,6 @@
 #include "driver/parallel_file.hpp"
 
 #include "driver/console.hpp"
-#include "driver/pair_file.hpp"
 #include "driver/pair_line.hpp"
 #include "driver/plain_stdio.hpp"
 #include "driver/process.hpp"
