@@ -15,19 +15,20 @@
 // has a small relative error however close c is to 1 or -1. u = 2^-53 below.
 //
 // What the bound rests on. Each double sin, cos, tan is taken to return f(x + p)(1 + q) with
-// |p| <= 2^-60 and |q| <= 16 ulps (32u), and acos within 16 ulps: glibc documents 1 ulp for
-// these (libm_accuracy_test measures them on the arguments used here), and the factor 16 and
-// the argument term leave room for the libraries of the other platforms (aarch64 glibc, the
-// mingw runtime's x87 code). The extended values are taken within 2^-60 of the exact function
-// values with 64-bit rounding, which puts the extended sum within 5 * 2^-60 + 4 * 2^-64 <
-// 2^-57 of the exact c of the given doubles (eps_x).
+// |p| <= 2^-60 and |q| <= 16 ulps (32u), acos likewise. glibc documents 1 ulp for these;
+// tests/libm_accuracy measures them on the arguments used here: at most 0.56 ulp with glibc on
+// x86-64 and aarch64; the mingw runtime's x87 code is 0.86 ulp beyond an argument error within
+// 2^-60 (its 66-bit pi makes cos(pi/2) 1e11 ulps off, which p covers). The extended values are
+// taken within 2^-60 of the exact function values, with 64-bit rounding: the extended sum is
+// then within 5 * 2^-60 + 4 * 2^-64 < 2^-57 of the exact c of the given doubles (eps_x).
 //
 // 1. Inputs (absolute, in the colatitudes and the longitude difference). pi/2 and 2 pi as
 //    doubles are 6.2e-17 and 2.5e-16 off; a = pi/2 - lat rounds by at most 2.2e-16, S by
-//    2.2e-16, D by 1.1e-16, 2 pi - delta is exact (Sterbenz). The forms are exact for a' = S -
-//    D, b' = S + D, 2h, each within 6.2e-16 (+ the 2^-60 argument terms) of the true angles:
-//    2^-49 in all. A move by e in these changes c by at most (sin(theta) + e) e, since theta
-//    (the central angle) moves by at most e.
+//    2.2e-16, D by 1.1e-16, 2 pi - delta is exact (Sterbenz). Each form is exact for a' = S -
+//    D and b' = S + D (6.2e-16 from the true colatitudes) and 2h (2.5e-16 from the longitude
+//    difference), with the argument terms of its own sin or cos and of tan: 1.5e-15 < 2^-49 in
+//    all. A move by e in these changes c by at most (sin(theta) + e) e, since theta (the
+//    central angle) moves by at most e and c by at most sin(theta) for each unit of it.
 // 2. Arithmetic (relative, of each form against its exact value at the moved angles). Squares
 //    2f + u (f = 32u); the difference (4f + 2u) sin^2 S + u P against P = sin^2 S - sin^2 D;
 //    sin^2 h from t^2 / (1 + t^2) 2f + 4u; product and sum: in all at most 6f + 10u = 202u,
@@ -51,9 +52,11 @@
 //    (identical points give 0.0, antipodes what acos(-1) gives). Two: both are solved and
 //    must print the same. More: the extended way.
 //
-// Why the fallback is conservative: every error above is bounded from above with rounded-up
-// constants, and all three fields are checked against margins that contain the extended value.
-// On uniform random pairs about one pair in 100,000 goes the extended way.
+// Why the fallback is conservative: every error above is bounded from above and rounded up
+// (the constants in fast_solution.cpp carry a further 2^-20), the library accuracy is taken
+// at 16 times what glibc documents, and all three fields are checked with margins that hold
+// the extended value wherever it lies within the bound. Step 3's margins are 1.2e-6 to 2e-6
+// of a tenth: on uniform random pairs about one pair in 100,000 goes the extended way.
 #pragma once
 
 #include "geo/geo.hpp"
