@@ -108,20 +108,43 @@ void BM_EvaluatePair(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluatePair);
 
-// The same arithmetic on values read beforehand: the floor of evaluate_pair.
-void BM_PairMath(benchmark::State& state) {
+std::vector<bench::ParsedPair> pool_parsed() {
     std::vector<bench::ParsedPair> pairs;
     for (const Texts& t : pool_texts()) {
         pairs.push_back(
             {bench::parse_coord(t.lat1.c_str(), 2), bench::parse_coord(t.lon1.c_str(), 3),
              bench::parse_coord(t.lat2.c_str(), 2), bench::parse_coord(t.lon2.c_str(), 3)});
     }
+    return pairs;
+}
+
+// The same arithmetic on values read beforehand: the floor of evaluate_pair. The counters are
+// the shares of pairs the fast solution answered and declined.
+void BM_PairMath(benchmark::State& state) {
+    const std::vector<bench::ParsedPair> pairs = pool_parsed();
     std::size_t i = 0;
+    std::size_t fallbacks = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bench::pair_math(pairs[i++ % pool_size]));
+        bool fast = false;
+        benchmark::DoNotOptimize(bench::pair_math(pairs[i++ % pool_size], fast));
+        fallbacks += fast ? 0 : 1;
     }
+    state.counters["fast"] =
+        benchmark::Counter(static_cast<double>(i - fallbacks), benchmark::Counter::kAvgIterations);
+    state.counters["fallback"] =
+        benchmark::Counter(static_cast<double>(fallbacks), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PairMath);
+
+// Every pair the extended way, as before the fast solution.
+void BM_PairMathExtended(benchmark::State& state) {
+    const std::vector<bench::ParsedPair> pairs = pool_parsed();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench::pair_math_extended(pairs[i++ % pool_size]));
+    }
+}
+BENCHMARK(BM_PairMathExtended);
 
 void BM_FormatResultLine(benchmark::State& state) {
     const std::vector<PairResult> results = pool_results();

@@ -1,7 +1,9 @@
 // The floor for a file of pairs: evaluate_pair's arithmetic on pre-parsed values, timed alone.
 //
-//   tarvek_math_loop FILE          prints the seconds of the loop over every pair of FILE
-//   tarvek_math_loop FILE --lines N  prints the first N results as "%.1f" columns instead
+//   tarvek_math_loop FILE             prints the seconds of the loop over every pair of FILE,
+//                                     the pairs and how many the fast solution declined
+//   tarvek_math_loop FILE --extended  the same with every pair the extended way
+//   tarvek_math_loop FILE --lines N   prints the first N results as "%.1f" columns instead
 #include "pair_math.hpp"
 
 #include <chrono>
@@ -12,8 +14,9 @@
 
 int main(int argc, char** argv) {
     using tarvek::bench::ParsedPair;
-    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--lines") == 0)) {
-        std::fprintf(stderr, "usage: tarvek_math_loop FILE [--lines N]\n");
+    const bool extended = argc == 3 && std::strcmp(argv[2], "--extended") == 0;
+    if (argc != 2 && !extended && !(argc == 4 && std::strcmp(argv[2], "--lines") == 0)) {
+        std::fprintf(stderr, "usage: tarvek_math_loop FILE [--extended | --lines N]\n");
         return 2;
     }
     std::FILE* file = std::fopen(argv[1], "r");
@@ -39,7 +42,8 @@ int main(int argc, char** argv) {
     if (argc == 4) {
         const std::size_t n = std::strtoull(argv[3], nullptr, 10);
         for (std::size_t i = 0; i < n && i < pairs.size(); ++i) {
-            const tarvek::PairResult r = tarvek::bench::pair_math(pairs[i]);
+            bool fast = false;
+            const tarvek::PairResult r = tarvek::bench::pair_math(pairs[i], fast);
             std::printf("%.1f %.1f %.1f %.1f\n", r.miles, r.nautical_miles, r.kilometres, r.course);
         }
         return 0;
@@ -47,12 +51,17 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     double sum = 0.0;
+    std::size_t fallbacks = 0;
     for (const ParsedPair& pair : pairs) {
-        const tarvek::PairResult r = tarvek::bench::pair_math(pair);
+        bool fast = false;
+        const tarvek::PairResult r = extended ? tarvek::bench::pair_math_extended(pair)
+                                              : tarvek::bench::pair_math(pair, fast);
+        fallbacks += fast ? 0 : 1;
         sum += r.miles + r.nautical_miles + r.kilometres + r.course;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     // The sum keeps the loop from being optimised away.
-    std::printf("%.6f %zu pairs (sum %.1f)\n", elapsed.count(), pairs.size(), sum);
+    std::printf("%.6f %zu pairs, %zu fallbacks (sum %.1f)\n", elapsed.count(), pairs.size(),
+                fallbacks, sum);
     return 0;
 }

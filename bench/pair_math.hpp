@@ -3,6 +3,7 @@
 #pragma once
 
 #include "coords/coords.hpp"
+#include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
 
 #include <cstdlib>
@@ -37,17 +38,32 @@ inline double coord_radians(const ParsedCoord& c) {
     return decimal_degrees(c.degrees, c.minutes, c.seconds) / degrees_per_radian * c.sign;
 }
 
-// Decimal degrees, radians, course, distance and units, as evaluate_pair computes them.
-inline PairResult pair_math(const ParsedPair& p) {
-    const double lat1 = coord_radians(p.lat1);
-    const double lon1 = coord_radians(p.lon1);
-    const double lat2 = coord_radians(p.lat2);
-    const double lon2 = coord_radians(p.lon2);
+struct PairRadians {
+    double lat1, lon1, lat2, lon2;
+};
+
+inline PairRadians pair_radians(const ParsedPair& p) {
+    return {coord_radians(p.lat1), coord_radians(p.lon1), coord_radians(p.lat2),
+            coord_radians(p.lon2)};
+}
+
+// Decimal degrees, radians, course, distance and units, as evaluate_pair computes them: the
+// fast solution, or the extended one where it declines (fast tells which).
+inline PairResult pair_math(const ParsedPair& p, bool& fast) {
+    const PairRadians r = pair_radians(p);
     PairResult result{};
-    result.course = initial_course(lat1, lon1, lat2, lon2);
-    result.miles = great_circle_miles(lat1, lon1, lat2, lon2);
-    result.nautical_miles = result.miles * nautical_miles_per_mile;
-    result.kilometres = result.miles / miles_per_kilometre;
+    fast = solve_fast(r.lat1, r.lon1, r.lat2, r.lon2, result);
+    if (!fast) {
+        solve_extended(r.lat1, r.lon1, r.lat2, r.lon2, result);
+    }
+    return result;
+}
+
+// The same with every pair the extended way, as before the fast solution.
+inline PairResult pair_math_extended(const ParsedPair& p) {
+    const PairRadians r = pair_radians(p);
+    PairResult result{};
+    solve_extended(r.lat1, r.lon1, r.lat2, r.lon2, result);
     return result;
 }
 

@@ -4,41 +4,40 @@
 //   random_pairs SEED LINES
 //
 // Most lines are valid pairs, many of them in the places where the solution takes a path of its
-// own: identical and antipodal points, poles, the 180-degree meridian, opposite and equal
-// meridians, the equator and negative zero. The rest are comments, blank lines, every kind of
+// own (pair_maker.hpp), spelled in several ways. The rest are comments, blank lines, every kind of
 // bad line, odd separators and line ends, and lines too long for the line buffer. The last pair
 // has no newline and is followed by a Ctrl-Z and lines that must never be read.
 //
 // The same SEED gives the same bytes with every compiler: the engine's sequence is fixed by the
 // language, and no library distribution is used.
-#include <algorithm>
+#include "pair_maker.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 namespace {
 
-std::mt19937_64 engine;
+using tarvek::test::Point;
+
+tarvek::test::PairMaker maker;
 
 // A number from 0 to n - 1.
 int below(int n) {
-    return static_cast<int>(engine() % static_cast<std::uint64_t>(n));
+    return maker.below(n);
 }
 
 bool chance(int per_thousand) {
-    return below(1000) < per_thousand;
+    return maker.chance(per_thousand);
 }
 
-constexpr int second_per_degree = 3600;
-constexpr int max_latitude_seconds = 90 * second_per_degree;
-constexpr int max_longitude_seconds = 180 * second_per_degree;
+using tarvek::test::seconds_per_degree;
 
 // An angle in arc-seconds written as a coordinate text; sometimes with minutes or seconds past
 // 59, which are read at face value.
 std::string coord_text(int seconds, bool latitude, bool negative) {
-    int d = seconds / second_per_degree;
+    int d = seconds / seconds_per_degree;
     int m = seconds / 60 % 60;
     int s = seconds % 60;
     if (chance(50) && d > 0 && m < 40) {
@@ -58,66 +57,6 @@ std::string coord_text(int seconds, bool latitude, bool negative) {
         out.back() = static_cast<char>(out.back() - 'A' + 'a');
     }
     return out;
-}
-
-struct Point {
-    int lat = 0; // arc-seconds, 0 to 90 degrees
-    int lon = 0; // arc-seconds, 0 to 180 degrees
-    bool south = false;
-    bool west = false;
-};
-
-Point random_point() {
-    Point p;
-    p.lat = below(max_latitude_seconds + 1);
-    p.lon = below(max_longitude_seconds + 1);
-    p.south = chance(500);
-    p.west = chance(500);
-    return p;
-}
-
-// The extreme and round values where the special cases of the solution lie.
-int special_latitude() {
-    switch (below(6)) {
-    case 0:
-        return max_latitude_seconds;
-    case 1:
-        return 0;
-    case 2:
-        return max_latitude_seconds - below(60);
-    case 3:
-        return below(60);
-    case 4:
-        return below(91) * second_per_degree;
-    default:
-        return below(max_latitude_seconds + 1);
-    }
-}
-
-int special_longitude() {
-    switch (below(6)) {
-    case 0:
-        return max_longitude_seconds;
-    case 1:
-        return 0;
-    case 2:
-        return max_longitude_seconds - below(60);
-    case 3:
-        return below(60);
-    case 4:
-        return below(181) * second_per_degree;
-    default:
-        return below(max_longitude_seconds + 1);
-    }
-}
-
-Point special_point() {
-    Point p;
-    p.lat = special_latitude();
-    p.lon = special_longitude();
-    p.south = chance(500);
-    p.west = chance(500);
-    return p;
 }
 
 std::string lat_text(const Point& p) {
@@ -144,54 +83,7 @@ std::string pair_line(const Point& a, const Point& b) {
 
 // A valid pair from one of the places the solution treats apart.
 std::string valid_line() {
-    Point a = random_point();
-    Point b = random_point();
-    switch (below(12)) {
-    case 0: // identical, sometimes spelled differently
-        b = a;
-        break;
-    case 1: // antipodes
-        b = a;
-        b.south = !a.south;
-        b.lon = max_longitude_seconds - a.lon;
-        b.west = !a.west;
-        break;
-    case 2: // a pole at either end or both
-        a.lat = chance(500) ? max_latitude_seconds : a.lat;
-        b.lat = max_latitude_seconds;
-        break;
-    case 3: // the 180-degree meridian, and routes across it
-        a.lon = max_longitude_seconds - below(3 * second_per_degree);
-        b.lon = max_longitude_seconds - below(3 * second_per_degree);
-        b.west = !a.west;
-        break;
-    case 4: // opposite meridians
-        b.lon = max_longitude_seconds - a.lon;
-        b.west = !a.west;
-        if (chance(300)) {
-            b.lat = a.lat;
-        }
-        break;
-    case 5: // one meridian
-        b.lon = a.lon;
-        b.west = a.west;
-        break;
-    case 6: // a few seconds apart
-        b = a;
-        b.lat = std::min(max_latitude_seconds, a.lat + below(3));
-        b.lon = std::min(max_longitude_seconds, a.lon + below(3));
-        break;
-    case 7: // one parallel
-        b.lat = a.lat;
-        b.south = a.south;
-        break;
-    case 8:
-        a = special_point();
-        b = special_point();
-        break;
-    default:
-        break;
-    }
+    const auto [a, b] = maker.mixed_pair();
     return pair_line(a, b);
 }
 
@@ -222,8 +114,8 @@ std::string spoil(std::string text, const std::string& with) {
 }
 
 std::string bad_line() {
-    const Point a = random_point();
-    const Point b = random_point();
+    const Point a = maker.random_point();
+    const Point b = maker.random_point();
     std::string lat1 = lat_text(a);
     std::string lon1 = lon_text(a);
     std::string lat2 = lat_text(b);
@@ -317,7 +209,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: random_pairs SEED LINES\n");
         return 2;
     }
-    engine.seed(std::strtoull(argv[1], nullptr, 10));
+    maker.seed(std::strtoull(argv[1], nullptr, 10));
     const long lines = std::strtol(argv[2], nullptr, 10);
     std::string out;
     for (long i = 0; i < lines; ++i) {

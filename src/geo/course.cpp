@@ -7,9 +7,6 @@
 namespace tarvek {
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double two_pi = 6.283185307179586;
-constexpr double half_pi = 1.5707963267948966;
 // Typed longitudes 180 degrees apart differ by pi - 3.8e-10 after conversion; this catches them.
 constexpr double opposite_meridian_tolerance_radians = 1e-9;
 
@@ -32,17 +29,21 @@ double opposite_meridian_course(double lat1, double lat2) {
 
 } // namespace
 
-double initial_course(double lat1, double lon1, double lat2, double lon2) {
+double initial_course(double lat1, double lon1, double lat2, double lon2, CourseTerms* terms) {
     bool crossed = false;
     double delta = std::fabs(lon1 - lon2);
     if (delta > pi) {
         delta = two_pi - delta;
         crossed = true;
     }
+    const double h = delta / 2;
+    if (terms != nullptr) {
+        terms->h = h;
+        terms->general = false;
+    }
     if (std::fabs(delta - pi) < opposite_meridian_tolerance_radians) {
         return opposite_meridian_course(lat1, lat2);
     }
-    const double h = delta / 2;
     if (h == 0.0) {
         return lat1 <= lat2 ? due_north_degrees : due_south_degrees;
     }
@@ -53,10 +54,16 @@ double initial_course(double lat1, double lon1, double lat2, double lon2) {
     const double s = (a + b) / 2;
     const double d = (b - a) / 2;
     const double tan_h = std::tan(h);
+    const double sin_s = std::sin(s);
     const double cos_s = std::cos(s);
+    const double sin_d = std::sin(d);
+    const double cos_d = std::cos(d);
+    if (terms != nullptr) {
+        *terms = {h, true, tan_h, sin_s, cos_s, sin_d, cos_d};
+    }
     // Each chain runs left to right in extended precision and is rounded once.
-    const auto t1 = static_cast<double>(1.0L / tan_h * std::sin(d) / std::sin(s));
-    const auto t2 = static_cast<double>(1.0L / tan_h * std::cos(d) / cos_s);
+    const auto t1 = static_cast<double>(1.0L / tan_h * sin_d / sin_s);
+    const auto t2 = static_cast<double>(1.0L / tan_h * cos_d / cos_s);
 
     double p = std::atan(t2);
     // The half-sum of the base angles lies in the quadrant of the half-sum of the sides; the

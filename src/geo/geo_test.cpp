@@ -37,17 +37,33 @@ struct PairCase {
     const char* expected;
 };
 
+const PairCase reference_pairs[] = {
+    {{"302513N", "0180655E", "321255N", "0153155E"}, "196.4 170.7 316.1 309.8"},
+    {{"000000N", "0000000E", "000000N", "0100000E"}, "690.5 600.1 1111.1 90.0"},
+    {{"000000N", "0100000E", "000000N", "0000000E"}, "690.5 600.1 1111.1 270.0"},
+    // Pole to pole on one meridian: exactly antipodal.
+    {{"900000N", "0000000E", "900000S", "0000000E"}, "12429.9 10801.3 19999.8 180.0"},
+};
+
 TEST(EvaluatePair, ReferencePairsPrintTheirDigits) {
-    const PairCase cases[] = {
-        {{"302513N", "0180655E", "321255N", "0153155E"}, "196.4 170.7 316.1 309.8"},
-        {{"000000N", "0000000E", "000000N", "0100000E"}, "690.5 600.1 1111.1 90.0"},
-        {{"000000N", "0100000E", "000000N", "0000000E"}, "690.5 600.1 1111.1 270.0"},
-        // Pole to pole on one meridian: exactly antipodal.
-        {{"900000N", "0000000E", "900000S", "0000000E"}, "12429.9 10801.3 19999.8 180.0"},
-    };
-    for (const PairCase& c : cases) {
+    for (const PairCase& c : reference_pairs) {
         EXPECT_EQ(solve(c.texts[0], c.texts[1], c.texts[2], c.texts[3]), c.expected)
             << c.texts[0] << " " << c.texts[1] << " " << c.texts[2] << " " << c.texts[3];
+    }
+}
+
+// The definition itself, which evaluate_pair takes only where the fast solution declines.
+TEST(SolveExtended, ReferencePairsPrintTheirDigits) {
+    for (const PairCase& c : reference_pairs) {
+        store_coord_texts(c.texts[0], c.texts[1], c.texts[2], c.texts[3]);
+        ASSERT_EQ(read_slots(), 1);
+        const PointPair& p = point_pair;
+        PairResult r{};
+        ASSERT_EQ(solve_extended(p.lat1, p.lon1, p.lat2, p.lon2, r), 1);
+        char line[80];
+        std::snprintf(line, sizeof line, "%.1f %.1f %.1f %.1f", r.miles, r.nautical_miles,
+                      r.kilometres, r.course);
+        EXPECT_EQ(std::string(line), c.expected) << c.texts[0] << " " << c.texts[2];
     }
 }
 

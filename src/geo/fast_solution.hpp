@@ -1,0 +1,71 @@
+// The solution of a pair in double arithmetic, used only where it is certain to print what the
+// extended solution (solve_extended) prints; every other pair goes the extended way.
+//
+// The course is initial_course itself, so it is the same double. The distance needs
+// c = cos a cos b + sin a sin b cos(2h) (colatitudes a, b; h half the longitude difference),
+// whose extended value the definition rounds once to a double c_ext before acos. With the
+// course's half-sum S and half-difference D of the colatitudes, sin a sin b = sin^2 S - sin^2 D =
+// cos^2 D - cos^2 S, and the distances of c from 1 and from -1 are sums of non-negative terms:
+//
+//   1 - c = 2 (sin^2 D + (sin^2 S - sin^2 D) sin^2 h)
+//   1 + c = 2 (cos^2 S + (cos^2 D - cos^2 S) cos^2 h),   sin^2 h, cos^2 h from the course's tan h.
+//
+// Since |D| < min(S, pi - S), sin^2 D <= sin^2 S and cos^2 S <= cos^2 D: the subtraction in
+// each form errs by at most its operands' error, which the term beside it bounds, so each form
+// has a small relative error however close c is to 1 or -1. u = 2^-53 below.
+//
+// What the bound rests on. Each double sin, cos, tan is taken to return f(x + p)(1 + q) with
+// |p| <= 2^-60 and |q| <= 16 ulps (32u), acos likewise. glibc documents 1 ulp for these;
+// tests/libm_accuracy measures them on the arguments used here: at most 0.56 ulp with glibc on
+// x86-64 and aarch64; the mingw runtime's x87 code is 0.86 ulp beyond an argument error within
+// 2^-60 (its 66-bit pi makes cos(pi/2) 1e11 ulps off, which p covers). The extended values are
+// taken within 2^-60 of the exact function values, with 64-bit rounding: the extended sum is
+// then within 5 * 2^-60 + 4 * 2^-64 < 2^-57 of the exact c of the given doubles (eps_x).
+//
+// 1. Inputs (absolute, in the colatitudes and the longitude difference). pi/2 and 2 pi as
+//    doubles are 6.2e-17 and 2.5e-16 off; a = pi/2 - lat rounds by at most 2.2e-16, S by
+//    2.2e-16, D by 1.1e-16, 2 pi - delta is exact (Sterbenz). Each form is exact for a' = S -
+//    D and b' = S + D (6.2e-16 from the true colatitudes) and 2h (2.5e-16 from the longitude
+//    difference), with the argument terms of its own sin or cos and of tan: 1.5e-15 < 2^-49 in
+//    all. A move by e in these changes c by at most (sin(theta) + e) e, since theta (the
+//    central angle) moves by at most e and c by at most sin(theta) for each unit of it.
+// 2. Arithmetic (relative, of each form against its exact value at the moved angles). Squares
+//    2f + u (f = 32u); the difference (4f + 2u) sin^2 S + u P against P = sin^2 S - sin^2 D;
+//    sin^2 h from t^2 / (1 + t^2) 2f + 4u; product and sum: in all at most 6f + 10u = 202u,
+//    taken as rho = 2^-45 (256u).
+// 3. Far from +-1 (both forms at least 2^-20). c = 1 - (1 - c) or (1 + c) - 1, rounded (u/2):
+//    |c - c_exact| <= rho + 2^-49 + u/2, and c_ext is within eps_x + u/2 of c_exact, so the
+//    two are within E = 1.07 * 2^-45. Every value between them is at least 2^-20 (1 - 2^-24)
+//    from +-1, where acos has a slope of at most 2^10 (1 + 2^-24); with 16 ulps of acos at
+//    each end and the rounding of acos * radius (2^-40 each), the miles differ by at most
+//    M = 1.23e-7. Nautical miles (x 0.868976241) and kilometres (/ 0.6215) are monotone in
+//    the miles and round once more: margins k M + 2^-39 and M / 0.6215 + 2^-38. Each field
+//    is used only when ten times its value, rounded (2^-36), lies more than ten times its
+//    margin from a half: then both values round to the same tenth. The fields are at most
+//    12430 miles and 20000 km, so no field can reach past its width (999999.9).
+// 4. Near +-1 (a form below 2^-20: within about 5.5 miles of the point or of its antipode).
+//    The doubles there are 1 - k 2^-53 (or -1 + k 2^-53). The form y bounds the exact
+//    distance from +-1 by y (1 +- 2 rho) +- (sqrt(2y) + 2^-49) 2^-49 (step 1 with sin(theta)
+//    <= sqrt(2y)), so with eps_x the rounded c_ext is one of the k between the rounded ends
+//    (either way at a tie; k >= 0, as the extended sum is never beyond +-1 by more than eps_x).
+//    One candidate: c_ext is known exactly and acos gives the definition's miles bit for bit
+//    (identical points give 0.0, antipodes what acos(-1) gives). Two: both are solved and
+//    must print the same. More: the extended way.
+//
+// Why the fallback is conservative: every error above is bounded from above and rounded up
+// (the constants in fast_solution.cpp carry a further 2^-20), the library accuracy is taken
+// at 16 times what glibc documents, and all three fields are checked with margins that hold
+// the extended value wherever it lies within the bound. Step 3's margins are 1.2e-6 to 2e-6
+// of a tenth: on uniform random pairs about one pair in 100,000 goes the extended way.
+#pragma once
+
+#include "geo/geo.hpp"
+
+namespace tarvek {
+
+// Solves the pair into result and returns true when every printed digit is certain to be the
+// extended solution's; returns false (result unspecified) when the pair must go the extended
+// way. Never reports the computation error: any pair that could fail goes the extended way.
+bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& result);
+
+} // namespace tarvek

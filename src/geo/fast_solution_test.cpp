@@ -1,0 +1,87 @@
+#include "geo/fast_solution.hpp"
+
+#include "coords/coords.hpp"
+#include "geo/geo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace tarvek {
+namespace {
+
+PointPair read(const char* lat1, const char* lon1, const char* lat2, const char* lon2) {
+    store_coord_texts(lat1, lon1, lat2, lon2);
+    EXPECT_EQ(read_slots(), 1) << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
+    return point_pair;
+}
+
+bool same_double(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct Solved {
+    bool answered;
+    PairResult fast;
+    PairResult extended;
+};
+
+Solved solve_both(const PointPair& p) {
+    Solved s{};
+    s.answered = solve_fast(p.lat1, p.lon1, p.lat2, p.lon2, s.fast);
+    EXPECT_EQ(solve_extended(p.lat1, p.lon1, p.lat2, p.lon2, s.extended), 1);
+    return s;
+}
+
+// Next to 1 and -1 the fast solution knows the extended cosine exactly, so identical points
+// and antipodes come out as the very doubles of the extended solution, not just their digits.
+TEST(SolveFast, IdenticalPointsAndAntipodesGiveTheExtendedDoubles) {
+    const char* const latitudes[] = {"000000N", "000000S", "000046N", "100000N",
+                                     "451530S", "895959N", "900000N", "900000S"};
+    const char* const longitudes[] = {"0000000E", "0000000W", "0350000E",
+                                      "1795959W", "1800000E", "1800000W"};
+    for (const char* lat : latitudes) {
+        for (const char* lon : longitudes) {
+            std::string antipode_lat = lat;
+            antipode_lat.back() = antipode_lat.back() == 'N' ? 'S' : 'N';
+            const int lon_seconds = std::stoi(std::string(lon, 3)) * 3600 +
+                                    std::stoi(std::string(lon + 3, 2)) * 60 +
+                                    std::stoi(std::string(lon + 5, 2));
+            const int opposite = 180 * 3600 - lon_seconds;
+            char antipode_lon[16];
+            std::snprintf(antipode_lon, sizeof antipode_lon, "%03d%02d%02d%c", opposite / 3600,
+                          opposite / 60 % 60, opposite % 60, lon[7] == 'E' ? 'W' : 'E');
+            for (const PointPair& p :
+                 {read(lat, lon, lat, lon), read(lat, lon, antipode_lat.c_str(), antipode_lon)}) {
+                const Solved s = solve_both(p);
+                EXPECT_TRUE(s.answered) << lat << " " << lon;
+                EXPECT_TRUE(same_double(s.fast.miles, s.extended.miles) &&
+                            same_double(s.fast.course, s.extended.course))
+                    << lat << " " << lon << ": " << s.fast.miles << " against " << s.extended.miles;
+            }
+        }
+    }
+}
+
+// Along a meridian the distance is the latitude difference times the radius: these
+// differences put one printed unit within the margin of a rounding boundary, where the fast
+// solution must decline, and its neighbours clear of it, where it answers.
+TEST(SolveFast, DeclinesOnlyNextToARoundingBoundary) {
+    // 61 33'19" of latitude is 3693.750000009 nautical miles: 9e-8 tenths past a half.
+    const Solved on_boundary = solve_both(read("613319N", "0100000E", "000000N", "0100000E"));
+    EXPECT_FALSE(on_boundary.answered);
+    EXPECT_GT(on_boundary.extended.nautical_miles, 3693.75);
+    const Solved next = solve_both(read("613318N", "0100000E", "000000N", "0100000E"));
+    EXPECT_TRUE(next.answered);
+}
+
+TEST(SolveFast, DeclinesWhatItCannotBound) {
+    PairResult result{};
+    EXPECT_FALSE(solve_fast(0.0, 0.0, 0.0, std::nan(""), result));
+    EXPECT_FALSE(solve_fast(std::nan(""), 0.0, 0.5, 0.5, result));
+}
+
+} // namespace
+} // namespace tarvek

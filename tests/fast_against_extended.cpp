@@ -1,0 +1,285 @@
+// The fast solution against the extended one on generated pairs of every kind: wherever the
+// fast one answers, it must print the same digits (the course the same double); where it
+// declines, the program goes the extended way, so that is only counted.
+//
+//   fast_against_extended PAIRS SEED [THREADS]
+//
+// Pairs come in chunks seeded from SEED and the chunk's number, so the pairs and the result do
+// not depend on THREADS (default: the processor count, at most 16). The kinds are those of
+// pair_maker.hpp and ties: pairs whose distance, in one of the three units, lies within
+// 2e-5 of a tenth from a rounding boundary, on meridians and parallels where the distance
+// depends only on the difference of two coordinates, so that every placement of that
+// difference sits on the same boundary.
+#include "pair_maker.hpp"
+
+#include "coords/coords.hpp"
+#include "geo/fast_solution.hpp"
+#include "geo/geo.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tarvek;
+using test::max_latitude_seconds;
+using test::max_longitude_seconds;
+using test::PairKind;
+using test::Point;
+
+constexpr int kind_count = test::pair_kinds + 1; // the pair maker's kinds and ties
+constexpr int tie_kind = test::pair_kinds;
+constexpr std::uint64_t chunk_pairs = 1 << 16;
+
+const char* kind_name(int kind) {
+    static const char* const names[kind_count] = {
+        "identical", "antipodes", "pole",    "180th meridian", "opposite meridians", "one meridian",
+        "short hop", "parallel",  "special", "uniform",        "near antipodes",     "ties"};
+    return names[kind];
+}
+
+// A difference of coordinates whose distance sits on a rounding boundary: along a meridian
+// (parallel_seconds < 0) or along the parallel of that latitude.
+struct Tie {
+    int parallel_seconds;
+    int difference_seconds;
+};
+
+double arc_radians(int seconds) {
+    return seconds / 3600.0 / degrees_per_radian;
+}
+
+// How far ten times each printed unit of the distance lies from a half, the nearest of the three.
+long double nearest_half(long double miles) {
+    long double nearest = 1;
+    for (const long double value : {miles, miles * nautical_miles_per_mile,
+                                    miles / static_cast<long double>(miles_per_kilometre)}) {
+        const long double tenths = value * 10;
+        nearest = std::min(nearest, std::fabs(tenths - std::floor(tenths) - 0.5L));
+    }
+    return nearest;
+}
+
+std::vector<Tie> find_ties() {
+    constexpr long double near_boundary = 2e-5L;
+    std::vector<Tie> ties;
+    for (int k = 1; k <= 2 * max_latitude_seconds; ++k) {
+        if (nearest_half(arc_radians(k) * static_cast<long double>(earth_radius_miles)) <
+            near_boundary) {
+            ties.push_back({-1, k});
+        }
+    }
+    for (const int parallel :
+         {0, 10 * 3600, 37 * 3600 + 30 * 60, 60 * 3600, 80 * 3600 + 17, 89 * 3600 + 59 * 60}) {
+        const long double cos_lat = std::cos(static_cast<long double>(arc_radians(parallel)));
+        for (int k = 1; k <= max_longitude_seconds; ++k) {
+            const long double half = static_cast<long double>(arc_radians(k)) / 2;
+            const long double angle = 2 * std::asin(cos_lat * std::sin(half));
+            if (nearest_half(angle * static_cast<long double>(earth_radius_miles)) <
+                near_boundary) {
+                ties.push_back({parallel, k});
+            }
+        }
+    }
+    return ties;
+}
+
+// A signed angle in arc-seconds as a point's coordinate; zero goes either way.
+void set_lat(Point& p, int seconds, test::PairMaker& maker) {
+    p.lat = std::abs(seconds);
+    p.south = seconds < 0 || (seconds == 0 && maker.chance(500));
+}
+
+void set_lon(Point& p, int seconds, test::PairMaker& maker) {
+    if (seconds > max_longitude_seconds) {
+        seconds -= 2 * max_longitude_seconds;
+    }
+    p.lon = std::abs(seconds);
+    p.west = seconds < 0 || (seconds == 0 && maker.chance(500));
+}
+
+test::PointPair tie_pair(const Tie& tie, test::PairMaker& maker) {
+    Point a = maker.random_point();
+    Point b = a;
+    const int k = tie.difference_seconds;
+    if (tie.parallel_seconds < 0) {
+        const int lat = maker.below(2 * max_latitude_seconds - k + 1) - max_latitude_seconds + k;
+        set_lat(a, lat, maker);
+        set_lat(b, lat - k, maker);
+    } else {
+        const int lat = maker.chance(500) ? -tie.parallel_seconds : tie.parallel_seconds;
+        set_lat(a, lat, maker);
+        b.lat = a.lat;
+        b.south = a.south;
+        const int lon = maker.below(2 * max_longitude_seconds + 1) - max_longitude_seconds;
+        set_lon(a, lon, maker);
+        set_lon(b, lon + k, maker);
+    }
+    if (maker.chance(500)) {
+        std::swap(a, b);
+    }
+    return {a, b};
+}
+
+// What the coordinate reading makes of a point's canonical spelling (every spelling of an angle
+// reads as the same double).
+double radians(int seconds, bool negative) {
+    const double degrees = decimal_degrees(seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return degrees / degrees_per_radian * (negative ? -1.0 : 1.0);
+}
+
+std::string text(const Point& p) {
+    char out[40];
+    std::snprintf(out, sizeof out, "%02d%02d%02d%c %03d%02d%02d%c", p.lat / 3600, p.lat / 60 % 60,
+                  p.lat % 60, p.south ? 'S' : 'N', p.lon / 3600, p.lon / 60 % 60, p.lon % 60,
+                  p.west ? 'W' : 'E');
+    return out;
+}
+
+// The same printed field: tenths rounded from the exact value, ties to even, and the sign.
+bool same_field(double a, double b) {
+    return std::signbit(a) == std::signbit(b) &&
+           std::nearbyint(static_cast<long double>(a) * 10) ==
+               std::nearbyint(static_cast<long double>(b) * 10);
+}
+
+struct Counts {
+    std::array<std::uint64_t, kind_count> pairs{};
+    std::array<std::uint64_t, kind_count> fallbacks{};
+    std::array<std::uint64_t, kind_count> failures{};
+    std::vector<std::string> examples;
+
+    void add(const Counts& other) {
+        for (int k = 0; k < kind_count; ++k) {
+            pairs[k] += other.pairs[k];
+            fallbacks[k] += other.fallbacks[k];
+            failures[k] += other.failures[k];
+        }
+        for (const std::string& e : other.examples) {
+            if (examples.size() < 20) {
+                examples.push_back(e);
+            }
+        }
+    }
+};
+
+void check_pair(int kind, const test::PointPair& pair, Counts& counts) {
+    const Point& a = pair.first;
+    const Point& b = pair.second;
+    const double lat1 = radians(a.lat, a.south);
+    const double lon1 = radians(a.lon, a.west);
+    const double lat2 = radians(b.lat, b.south);
+    const double lon2 = radians(b.lon, b.west);
+    ++counts.pairs[kind];
+    PairResult fast{};
+    PairResult extended{};
+    const bool answered = solve_fast(lat1, lon1, lat2, lon2, fast);
+    const int status = solve_extended(lat1, lon1, lat2, lon2, extended);
+    if (!answered) {
+        ++counts.fallbacks[kind];
+        return;
+    }
+    // Identical points and antipodes: the very double of the extended sum.
+    const bool exact = kind == static_cast<int>(PairKind::identical) ||
+                       kind == static_cast<int>(PairKind::antipodes);
+    if (status == 1 && std::memcmp(&fast.course, &extended.course, sizeof(double)) == 0 &&
+        same_field(fast.miles, extended.miles) &&
+        same_field(fast.nautical_miles, extended.nautical_miles) &&
+        same_field(fast.kilometres, extended.kilometres) &&
+        (!exact || std::memcmp(&fast.miles, &extended.miles, sizeof(double)) == 0)) {
+        return;
+    }
+    ++counts.failures[kind];
+    if (counts.examples.size() < 20) {
+        char line[300];
+        std::snprintf(line, sizeof line,
+                      "%s %s (%s): fast %.17g %.17g %.17g %.17g, extended %.17g %.17g %.17g "
+                      "%.17g (status %d)",
+                      text(a).c_str(), text(b).c_str(), kind_name(kind), fast.miles,
+                      fast.nautical_miles, fast.kilometres, fast.course, extended.miles,
+                      extended.nautical_miles, extended.kilometres, extended.course, status);
+        counts.examples.push_back(line);
+    }
+}
+
+void check_chunk(std::uint64_t seed, std::uint64_t chunk, std::uint64_t pairs,
+                 const std::vector<Tie>& ties, Counts& counts) {
+    test::PairMaker maker(seed * 0x9E3779B97F4A7C15 + chunk);
+    for (std::uint64_t i = 0; i < pairs; ++i) {
+        const int kind = maker.below(kind_count);
+        if (kind == tie_kind) {
+            const Tie& tie =
+                ties[static_cast<std::size_t>(maker.below(static_cast<int>(ties.size())))];
+            check_pair(kind, tie_pair(tie, maker), counts);
+        } else {
+            check_pair(kind, maker.pair_of(static_cast<PairKind>(kind)), counts);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: fast_against_extended PAIRS SEED [THREADS]\n");
+        return 2;
+    }
+    const std::uint64_t total = std::strtoull(argv[1], nullptr, 10);
+    const std::uint64_t seed = std::strtoull(argv[2], nullptr, 10);
+    unsigned threads = argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
+                                 : std::min(16u, std::thread::hardware_concurrency());
+    threads = std::max(1u, threads);
+
+    const std::vector<Tie> ties = find_ties();
+    const std::uint64_t chunks = (total + chunk_pairs - 1) / chunk_pairs;
+    std::atomic<std::uint64_t> next{0};
+    std::mutex merge;
+    Counts counts;
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            Counts mine;
+            for (std::uint64_t chunk; (chunk = next++) < chunks;) {
+                const std::uint64_t pairs = std::min(chunk_pairs, total - chunk * chunk_pairs);
+                check_chunk(seed, chunk, pairs, ties, mine);
+            }
+            const std::lock_guard<std::mutex> lock(merge);
+            counts.add(mine);
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+
+    std::printf("%-20s %12s %12s %9s %9s\n", "kind", "pairs", "fallbacks", "share", "failures");
+    std::uint64_t pairs = 0, fallbacks = 0, failures = 0;
+    for (int k = 0; k < kind_count; ++k) {
+        std::printf("%-20s %12llu %12llu %8.4f%% %9llu\n", kind_name(k),
+                    static_cast<unsigned long long>(counts.pairs[k]),
+                    static_cast<unsigned long long>(counts.fallbacks[k]),
+                    counts.pairs[k] ? 100.0 * counts.fallbacks[k] / counts.pairs[k] : 0.0,
+                    static_cast<unsigned long long>(counts.failures[k]));
+        pairs += counts.pairs[k];
+        fallbacks += counts.fallbacks[k];
+        failures += counts.failures[k];
+    }
+    std::printf("%-20s %12llu %12llu %8.4f%% %9llu\n", "all",
+                static_cast<unsigned long long>(pairs), static_cast<unsigned long long>(fallbacks),
+                pairs ? 100.0 * fallbacks / pairs : 0.0, static_cast<unsigned long long>(failures));
+    std::printf("%zu tie differences; seed %llu, %u threads\n", ties.size(),
+                static_cast<unsigned long long>(seed), threads);
+    for (const std::string& e : counts.examples) {
+        std::printf("FAILED %s\n", e.c_str());
+    }
+    return failures == 0 ? 0 : 1;
+}
