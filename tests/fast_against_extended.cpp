@@ -6,11 +6,11 @@
 //
 // Pairs come in chunks seeded from SEED and the chunk's number, so the pairs and the result do
 // not depend on THREADS (default: the processor count, at most 16). The kinds are those of
-// pair_maker.hpp and ties: pairs whose distance, in one of the three units, lies within
+// support/pair_maker.hpp and ties: pairs whose distance, in one of the three units, lies within
 // 2e-5 of a tenth from a rounding boundary, on meridians and parallels where the distance
 // depends only on the difference of two coordinates, so that every placement of that
 // difference sits on the same boundary.
-#include "pair_maker.hpp"
+#include "support/pair_maker.hpp"
 
 #include "coords/coords.hpp"
 #include "geo/fast_solution.hpp"
@@ -32,13 +32,16 @@
 namespace {
 
 using namespace tarvek;
-using test::max_latitude_seconds;
-using test::max_longitude_seconds;
-using test::PairKind;
-using test::Point;
+using test_support::max_latitude_seconds;
+using test_support::max_longitude_seconds;
+using test_support::PairKind;
+using test_support::PairMaker;
+using test_support::Point;
+using test_support::point_text;
+using test_support::PointPair;
 
-constexpr int kind_count = test::pair_kinds + 1; // the pair maker's kinds and ties
-constexpr int tie_kind = test::pair_kinds;
+constexpr int kind_count = test_support::pair_kinds + 1; // the pair maker's kinds and ties
+constexpr int tie_kind = test_support::pair_kinds;
 constexpr std::uint64_t chunk_pairs = 1 << 16;
 
 const char* kind_name(int kind) {
@@ -95,12 +98,12 @@ std::vector<Tie> find_ties() {
 }
 
 // A signed angle in arc-seconds as a point's coordinate; zero goes either way.
-void set_lat(Point& p, int seconds, test::PairMaker& maker) {
+void set_lat(Point& p, int seconds, PairMaker& maker) {
     p.lat = std::abs(seconds);
     p.south = seconds < 0 || (seconds == 0 && maker.chance(500));
 }
 
-void set_lon(Point& p, int seconds, test::PairMaker& maker) {
+void set_lon(Point& p, int seconds, PairMaker& maker) {
     if (seconds > max_longitude_seconds) {
         seconds -= 2 * max_longitude_seconds;
     }
@@ -108,7 +111,7 @@ void set_lon(Point& p, int seconds, test::PairMaker& maker) {
     p.west = seconds < 0 || (seconds == 0 && maker.chance(500));
 }
 
-test::PointPair tie_pair(const Tie& tie, test::PairMaker& maker) {
+PointPair tie_pair(const Tie& tie, PairMaker& maker) {
     Point a = maker.random_point();
     Point b = a;
     const int k = tie.difference_seconds;
@@ -138,14 +141,6 @@ double radians(int seconds, bool negative) {
     return degrees / degrees_per_radian * (negative ? -1.0 : 1.0);
 }
 
-std::string text(const Point& p) {
-    char out[40];
-    std::snprintf(out, sizeof out, "%02d%02d%02d%c %03d%02d%02d%c", p.lat / 3600, p.lat / 60 % 60,
-                  p.lat % 60, p.south ? 'S' : 'N', p.lon / 3600, p.lon / 60 % 60, p.lon % 60,
-                  p.west ? 'W' : 'E');
-    return out;
-}
-
 // The same printed field: tenths rounded from the exact value, ties to even, and the sign.
 bool same_field(double a, double b) {
     return std::signbit(a) == std::signbit(b) &&
@@ -173,7 +168,7 @@ struct Counts {
     }
 };
 
-void check_pair(int kind, const test::PointPair& pair, Counts& counts) {
+void check_pair(int kind, const PointPair& pair, Counts& counts) {
     const Point& a = pair.first;
     const Point& b = pair.second;
     const double lat1 = radians(a.lat, a.south);
@@ -205,7 +200,7 @@ void check_pair(int kind, const test::PointPair& pair, Counts& counts) {
         std::snprintf(line, sizeof line,
                       "%s %s (%s): fast %.17g %.17g %.17g %.17g, extended %.17g %.17g %.17g "
                       "%.17g (status %d)",
-                      text(a).c_str(), text(b).c_str(), kind_name(kind), fast.miles,
+                      point_text(a).c_str(), point_text(b).c_str(), kind_name(kind), fast.miles,
                       fast.nautical_miles, fast.kilometres, fast.course, extended.miles,
                       extended.nautical_miles, extended.kilometres, extended.course, status);
         counts.examples.push_back(line);
@@ -214,7 +209,7 @@ void check_pair(int kind, const test::PointPair& pair, Counts& counts) {
 
 void check_chunk(std::uint64_t seed, std::uint64_t chunk, std::uint64_t pairs,
                  const std::vector<Tie>& ties, Counts& counts) {
-    test::PairMaker maker(seed * 0x9E3779B97F4A7C15 + chunk);
+    PairMaker maker(seed * 0x9E3779B97F4A7C15 + chunk);
     for (std::uint64_t i = 0; i < pairs; ++i) {
         const int kind = maker.below(kind_count);
         if (kind == tie_kind) {

@@ -1,7 +1,8 @@
 // Seeded random valid points and pairs of points, many of them where the solution takes a path
 // of its own: identical and antipodal points, poles, the 180-degree meridian, opposite and equal
-// meridians, parallels, short hops. Used by random_pairs (the platform comparison's input file)
-// and by the fast solution's comparison with the extended one.
+// meridians, parallels, short hops; and the usual spelling of a point. The points of every
+// generated input: the pair files of line_maker.hpp, the fast solution's comparison with the
+// extended one, the sweeps and the benchmark's data.
 //
 // The same seed gives the same points with every compiler: the engine's sequence is fixed by
 // the language, and no library distribution is used.
@@ -9,10 +10,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <utility>
 
-namespace tarvek::test {
+namespace test_support {
 
 constexpr int seconds_per_degree = 3600;
 constexpr int max_latitude_seconds = 90 * seconds_per_degree;
@@ -27,9 +30,9 @@ struct Point {
 
 using PointPair = std::pair<Point, Point>;
 
-// The kinds of pair; mixed_pair draws the first ten, as the platform comparison's file has them.
+// The kinds of pair; mixed_pair draws the first ten, as the valid lines of a pair file have them.
 enum class PairKind {
-    identical,          // sometimes spelled differently by random_pairs
+    identical,          // sometimes spelled differently by the line maker
     antipodes,          //
     pole,               // a pole at either end or both
     meridian_180,       // the 180-degree meridian, and routes across it
@@ -38,7 +41,7 @@ enum class PairKind {
     short_hop,          // a few seconds apart
     one_parallel,       //
     special,            // extreme and round values at both ends
-    uniform,            //
+    uniform,            // anywhere: the benchmark's data
     near_antipodes,     // a few seconds from the antipode
 };
 constexpr int mixed_kinds = 12; // mixed_pair's draw: kinds past special are uniform
@@ -172,4 +175,27 @@ class PairMaker {
     std::mt19937_64 engine_;
 };
 
-} // namespace tarvek::test
+inline char hemisphere_letter(bool latitude, bool negative) {
+    return latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
+}
+
+// A coordinate in its usual spelling: minutes and seconds below 60, an upper-case hemisphere
+// letter ("302513N", "0180655W").
+inline std::string canonical_text(int seconds, bool latitude, bool negative) {
+    char text[48];
+    std::snprintf(text, sizeof text, latitude ? "%02d%02d%02d%c" : "%03d%02d%02d%c",
+                  seconds / seconds_per_degree, seconds / 60 % 60, seconds % 60,
+                  hemisphere_letter(latitude, negative));
+    return text;
+}
+
+// "DDMMSSH DDDMMSSH" and "DDMMSSH DDDMMSSH DDMMSSH DDDMMSSH" in the usual spelling.
+inline std::string point_text(const Point& p) {
+    return canonical_text(p.lat, true, p.south) + " " + canonical_text(p.lon, false, p.west);
+}
+
+inline std::string pair_text(const PointPair& pair) {
+    return point_text(pair.first) + " " + point_text(pair.second);
+}
+
+} // namespace test_support
