@@ -1,7 +1,6 @@
 // The kernels of one line of a pair file, each alone: reading, scanning, evaluating and
 // formatting, and the arithmetic that is left when the text work is taken away.
 #include "pair_math.hpp"
-#include "pair_source.hpp"
 
 #include "coords/coords.hpp"
 #include "driver/fixed_decimal.hpp"
@@ -9,6 +8,7 @@
 #include "driver/report.hpp"
 #include "driver/text_file.hpp"
 #include "geo/geo.hpp"
+#include "support/pair_maker.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -26,11 +26,13 @@ using namespace tarvek;
 constexpr std::size_t pool_size = 4096; // a power of two
 constexpr std::uint64_t seed = 2026;
 
+// Uniform valid pairs in their usual spelling, "DDMMSSH DDDMMSSH DDMMSSH DDDMMSSH" and a newline.
 std::vector<std::string> pool_lines() {
-    bench::PairSource source(seed);
+    test_support::PairMaker maker(seed);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < pool_size; ++i) {
-        lines.push_back(source.next_line());
+        lines.push_back(test_support::pair_text(maker.pair_of(test_support::PairKind::uniform)) +
+                        "\n");
     }
     return lines;
 }

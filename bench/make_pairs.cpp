@@ -1,8 +1,9 @@
-// Writes seeded random valid pairs: tarvek's input, or the same angles as d-m-s text for geod
-// and GeodSolve, or as signed decimal degrees to ten places.
+// Writes seeded random valid pairs, uniform over the sphere's coordinates and in their usual
+// spelling (minutes and seconds below 60): tarvek's input, or the same angles as d-m-s text for
+// geod and GeodSolve, or as signed decimal degrees to ten places.
 //
 //   tarvek_make_pairs COUNT SEED [--dms | --decimal]
-#include "pair_source.hpp"
+#include "support/pair_maker.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,13 +41,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const unsigned long long count = std::strtoull(argv[1], nullptr, 10);
-    tarvek::bench::PairSource source(std::strtoull(argv[2], nullptr, 10));
+    test_support::PairMaker maker(std::strtoull(argv[2], nullptr, 10));
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     for (unsigned long long i = 0; i < count; ++i) {
-        const std::string line = source.next_line();
+        const std::string line =
+            test_support::pair_text(maker.pair_of(test_support::PairKind::uniform));
         if (!as_dms && !as_decimal) {
-            std::fputs(line.c_str(), stdout);
+            std::puts(line.c_str());
             continue;
         }
         const auto convert = as_dms ? dms : decimal;

@@ -1,13 +1,13 @@
 // Exhaustive and sampled sweeps over the admitted input, in-process through the texts.
 #include "coords/coords.hpp"
 #include "geo/geo.hpp"
+#include "support/line_maker.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -218,64 +218,17 @@ const std::vector<std::string> edge_longitudes{
     "1795959E", "1795959W", "1795960E", "1795960W", "1800000E", "1800000W",
 };
 
-// A random admitted spelling of an angle up to max_arcsec, the digits of minutes and seconds
-// over their whole range 00..99.
-Spelling random_spelling(std::mt19937_64& random, int max_arcsec, const char* hemispheres) {
-    const int max_degrees = max_arcsec / 3600;
-    for (;;) {
-        const Spelling s{static_cast<int>(random() % static_cast<unsigned>(max_degrees + 1)),
-                         static_cast<int>(random() % 100), static_cast<int>(random() % 100),
-                         hemispheres[random() % 2]};
-        if (s.arcsec() <= max_arcsec) {
-            return s;
-        }
-    }
-}
-
-// A random point near the given one, within a few arc-seconds and inside the bounds.
-Spelling nudged(std::mt19937_64& random, const Spelling& s, int max_arcsec) {
-    const int arcsec = s.arcsec() + static_cast<int>(random() % 7) - 3;
-    return canonical(arcsec < 0            ? -arcsec
-                     : arcsec > max_arcsec ? max_arcsec
-                                           : arcsec,
-                     s.hemisphere);
-}
-
-// Random pairs, half of them in the shapes where rounding is closest to the edges: one
-// parallel, one meridian, opposite meridians, near a pole, a few arc-seconds apart.
-std::vector<Texts> random_pairs(std::size_t count) {
-    std::mt19937_64 random(20240605);
+// Random pairs of every kind of the pair maker, in the spellings of a pair file's valid lines,
+// and every pair of the edge spellings.
+std::vector<Texts> admitted_pairs(std::size_t count) {
+    test_support::LineMaker maker(20240605);
     std::vector<Texts> pairs;
     pairs.reserve(count);
     while (pairs.size() < count) {
-        Spelling lat1 = random_spelling(random, max_latitude_arcsec, "NS");
-        Spelling lon1 = random_spelling(random, max_longitude_arcsec, "EW");
-        Spelling lat2 = random_spelling(random, max_latitude_arcsec, "NS");
-        Spelling lon2 = random_spelling(random, max_longitude_arcsec, "EW");
-        switch (random() % 10) {
-        case 0:
-            lat2 = lat1;
-            break;
-        case 1:
-            lon2 = lon1;
-            break;
-        case 2:
-            lon2 =
-                canonical(max_longitude_arcsec - lon1.arcsec(), lon1.hemisphere == 'E' ? 'W' : 'E');
-            break;
-        case 3:
-            lat1 =
-                canonical(max_latitude_arcsec - static_cast<int>(random() % 60), lat1.hemisphere);
-            break;
-        case 4:
-            lat2 = nudged(random, lat1, max_latitude_arcsec);
-            lon2 = nudged(random, lon1, max_longitude_arcsec);
-            break;
-        default:
-            break;
-        }
+        const int kind = maker.pairs().below(test_support::pair_kinds);
+        const auto [a, b] = maker.pairs().pair_of(static_cast<test_support::PairKind>(kind));
         pairs.push_back(
-            {latitude_text(lat1), longitude_text(lon1), latitude_text(lat2), longitude_text(lon2)});
+            {maker.lat_text(a), maker.lon_text(a), maker.lat_text(b), maker.lon_text(b)});
     }
     for (const std::string& lat1 : edge_latitudes) {
         for (const std::string& lon1 : edge_longitudes) {
@@ -291,7 +244,7 @@ std::vector<Texts> random_pairs(std::size_t count) {
 
 TEST(Sweep, AdmittedPairsPrintACourseFromZeroTo360AndADistance) {
     Failures failures;
-    for (const Texts& t : random_pairs(400000)) {
+    for (const Texts& t : admitted_pairs(400000)) {
         if (!evaluate(t, failures)) {
             continue;
         }
