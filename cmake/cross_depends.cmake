@@ -7,7 +7,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     file(MAKE_DIRECTORY "${work}/debian")
     file(TOUCH "${work}/debian/control")
     execute_process(
-        COMMAND dpkg-shlibdeps "-l${CPACK_TARVEK_TARGET_LIBRARY_DIR}" -O -e "${CPACK_TARVEK_PROGRAM}"
+        COMMAND dpkg-shlibdeps "-l${CPACK_TARVEK_TARGET_LIBRARY_DIR}" -O
+            -e "${CPACK_TARVEK_PROGRAM}"
         WORKING_DIRECTORY "${work}"
         OUTPUT_VARIABLE depends ERROR_VARIABLE messages RESULT_VARIABLE status
         OUTPUT_STRIP_TRAILING_WHITESPACE)

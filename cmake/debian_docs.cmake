@@ -2,7 +2,8 @@
 # /usr/share/doc/PACKAGE. The copyright file in the machine-readable format, the package's
 # changelog and the project's, both compressed as gzip -9n leaves them.
 set(source_dir "${CMAKE_CURRENT_LIST_DIR}/..")
-set(doc_dir "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/doc/${CPACK_PACKAGE_NAME}")
+set(doc_dir "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/doc")
+string(APPEND doc_dir "/${CPACK_PACKAGE_NAME}")
 file(MAKE_DIRECTORY "${doc_dir}")
 file(COPY_FILE "${source_dir}/cmake/debian/copyright" "${doc_dir}/copyright")
 file(COPY_FILE "${source_dir}/cmake/debian/changelog" "${doc_dir}/changelog.Debian")

@@ -33,7 +33,8 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARVEK_DPKG_A
         COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
         OUTPUT_VARIABLE target_libc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    get_filename_component(CPACK_TARVEK_TARGET_LIBRARY_DIR "${target_libc}" DIRECTORY)
+    get_filename_component(target_library_dir "${target_libc}" DIRECTORY)
+    file(REAL_PATH "${target_library_dir}" CPACK_TARVEK_TARGET_LIBRARY_DIR)
     get_target_property(program_dir tarvek BINARY_DIR)
     set(CPACK_TARVEK_PROGRAM "${program_dir}/tarvek")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
