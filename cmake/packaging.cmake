@@ -22,7 +22,26 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (Debian: dpkg-dev) derives the library dependencies from the program itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+find_program(TARVEK_DPKG_ARCHITECTURE dpkg-architecture)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARVEK_DPKG_ARCHITECTURE)
+    # The package is for the target, not for this machine: dpkg's name of the target, and the
+    # dependencies found among the target's libraries (cross_depends.cmake).
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_CXX_COMPILER}"
+            ${TARVEK_DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+        OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+        COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
+        OUTPUT_VARIABLE target_libc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    get_filename_component(target_library_dir "${target_libc}" DIRECTORY)
+    file(REAL_PATH "${target_library_dir}" CPACK_TARVEK_TARGET_LIBRARY_DIR)
+    get_target_property(program_dir tarvek BINARY_DIR)
+    set(CPACK_TARVEK_PROGRAM "${program_dir}/tarvek")
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross_depends.cmake)
+endif()
 
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_manpages.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS
+    ${CMAKE_CURRENT_LIST_DIR}/compress_manpages.cmake ${CMAKE_CURRENT_LIST_DIR}/debian_docs.cmake)
 
 include(CPack)
