@@ -1,5 +1,5 @@
-#include "geo/extended.hpp"
 #include "geo/geo.hpp"
+#include "geo/long_double_check.hpp"
 
 #include <cmath>
 

@@ -7,9 +7,9 @@ namespace tarvek {
 
 // The results of the last successful evaluation.
 struct PairResult {
-    double miles;          // statute miles
-    double nautical_miles; // nautical miles
-    double kilometres;     // kilometres
+    double miles;          // the great-circle distance in statute miles
+    double nautical_miles; // miles * nautical_miles_per_mile, rounded once
+    double kilometres;     // miles / miles_per_kilometre, rounded once
     double course;         // degrees clockwise from true north, above 0 up to 360
 };
 
@@ -21,7 +21,7 @@ constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
 constexpr double half_pi = 1.5707963267948966;
 
-// Sphere radius in statute miles.
+// The sphere of the DOS program, and its conversion factors.
 constexpr double earth_radius_miles = 3956.5525;
 constexpr double nautical_miles_per_mile = 0.868976241;
 // Kilometres are miles divided by this, not miles times 1.609344.

@@ -1,4 +1,5 @@
-// The extended precision that the distance and course chains are carried in.
+// The build stops where long double cannot carry the extended chains of the distance and the
+// course: the printed digits are defined by them.
 #pragma once
 
 #include <limits>
