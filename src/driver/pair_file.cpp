@@ -1,14 +1,11 @@
 #include "driver/pair_file.hpp"
 
-#include "coords/coords.hpp"
 #include "driver/console.hpp"
-#include "driver/line_scan.hpp"
 #include "driver/pair_line.hpp"
 #include "driver/parallel_file.hpp"
 #include "driver/process.hpp"
 #include "driver/report.hpp"
 #include "driver/text_file.hpp"
-#include "geo/geo.hpp"
 
 #include <cstddef>
 #include <cstdio>
@@ -33,7 +30,8 @@ struct PrintedLine {
     end_program(1);
 }
 
-void close_and_return(TextFile& file, const char* file_name) {
+// Closes the file; a failure ends the program.
+void close_file(TextFile& file, const char* file_name) {
     if (!file.close()) {
         err_printf("Couldn't close file %s\a\n", file_name);
         end_program(1);
@@ -68,7 +66,7 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
     if (const unsigned threads = batch_threads(*file); threads > 1) {
         switch (run_pair_file_threads(*file, echo, threads)) {
         case ThreadsStatus::finished:
-            close_and_return(*file, file_name);
+            close_file(*file, file_name);
             return;
         case ThreadsStatus::read_error:
             read_error(file_name);
@@ -96,7 +94,7 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
         }
         evaluate_line(buffer, length, echo, out);
     }
-    close_and_return(*file, file_name);
+    close_file(*file, file_name);
 }
 
 } // namespace tarvek
