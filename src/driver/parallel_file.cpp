@@ -80,12 +80,7 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     const char* const text = chunk.text.data();
     const std::size_t size = chunk.text.size();
     for (std::size_t at = 0; at < size;) {
-        const std::size_t want = std::min(piece_chars, size - at);
-        const void* newline = std::memchr(text + at, '\n', want);
-        const std::size_t take =
-            newline != nullptr
-                ? static_cast<std::size_t>(static_cast<const char*>(newline) - (text + at)) + 1
-                : want;
+        const std::size_t take = piece_length(text + at, size - at, piece_chars);
         std::memcpy(line, text + at, take);
         line[take] = '\0';
         at += take;

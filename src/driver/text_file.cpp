@@ -196,17 +196,12 @@ std::size_t TextFile::read_line_from_blocks(char* buffer, std::size_t size) {
         if (pos_ == end_ && !refill()) {
             break;
         }
-        const std::size_t want = std::min(room - length, end_ - pos_);
-        const unsigned char* start = block_ + pos_;
-        const void* newline = std::memchr(start, '\n', want);
-        const std::size_t take =
-            newline != nullptr
-                ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - start) + 1
-                : want;
+        const char* start = reinterpret_cast<const char*>(block_ + pos_);
+        const std::size_t take = piece_length(start, end_ - pos_, room - length);
         std::memcpy(buffer + length, start, take);
         length += take;
         pos_ += take;
-        if (newline != nullptr) {
+        if (start[take - 1] == '\n') {
             break;
         }
     }

@@ -5,8 +5,20 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace tarvek {
+
+// How much of text, which holds size characters, a read of a line takes: up to room
+// characters, through the first newline among them. The one rule of a line piece, for the
+// reader and for the threads that split its text into the same pieces.
+inline std::size_t piece_length(const char* text, std::size_t size, std::size_t room) {
+    const std::size_t want = size < room ? size : room;
+    const void* newline = std::memchr(text, '\n', want);
+    return newline != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1
+               : want;
+}
 
 // A text file read in DOS text mode: a carriage return before a line feed is dropped and a
 // Ctrl-Z byte ends the file. Every byte a read returns is used at once: a short read from a
