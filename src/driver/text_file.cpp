@@ -201,7 +201,8 @@ std::size_t TextFile::read_line_from_blocks(char* buffer, std::size_t size) {
         std::memcpy(buffer + length, start, take);
         length += take;
         pos_ += take;
-        if (start[take - 1] == '\n') {
+        // A read may leave nothing to take (a carriage return it holds back): read again.
+        if (take != 0 && start[take - 1] == '\n') {
             break;
         }
     }

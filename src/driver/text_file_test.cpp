@@ -61,6 +61,9 @@ TEST(TextFile, ReadsDosTextMode) {
          "a\n",
          {}},
         {"NUL bytes are data", std::string("a\0b\n", 4), {"a"}},
+        // Regression: a read that leaves nothing to hand out (its CR held back) was taken as a
+        // piece and read the byte before the block (the sanitizers of the fuzz build see it).
+        {"only a carriage return", "\r", {"\r"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read_lines(c.bytes), c.lines) << c.what;
@@ -172,6 +175,10 @@ TEST(TextFile, UsesEveryReadAsItComes) {
         {"a line in short reads, CR and LF in different reads",
          {{"30", "2513N\r", "\nb"}},
          {"302513N\n", "b"},
+         TextFile::ReadStatus::end},
+        {"a read of only a carriage return, its line feed in the next",
+         {{"a\n", "\r", "\n", "\r"}},
+         {"a\n", "\n", "\r"},
          TextFile::ReadStatus::end},
         {"a read error: the complete lines before it are kept, the cut one is not",
          {{"a\nb\n", "cd"}, true},
