@@ -41,28 +41,37 @@ struct Run {
     std::size_t copies = 1;
 };
 
-// The file, copies times the bytes of data, handed out as a regular file would, with a read
-// error at fail_at when that is inside it.
+// The file, copies times the bytes of data, handed out as a regular file would; with fail_at
+// inside it, the bytes from there on cannot be read.
 struct Source {
     const std::uint8_t* data;
     std::size_t data_size;
     std::size_t size;
     std::size_t fail_at;
-    std::size_t at = 0;
+    std::size_t at = 0; // where the next read of lines starts
+
+    static long read_at(const void* context, unsigned char* buffer, std::size_t room,
+                        long long offset) {
+        const auto& source = *static_cast<const Source*>(context);
+        const auto from = static_cast<std::size_t>(offset);
+        const std::size_t end = std::min(source.fail_at, source.size);
+        if (from >= end) {
+            return from < source.size && room > 0 ? -1 : 0;
+        }
+        const std::size_t take = std::min(end - from, room);
+        for (std::size_t i = 0; i < take; ++i) {
+            buffer[i] = source.data[(from + i) % source.data_size];
+        }
+        return static_cast<long>(take);
+    }
 
     static long read(void* context, unsigned char* buffer, std::size_t room) {
         auto& source = *static_cast<Source*>(context);
-        const std::size_t end = source.fail_at < source.size ? source.fail_at : source.size;
-        if (source.at >= end && source.fail_at < source.size) {
-            return -1;
+        const long got = read_at(context, buffer, room, static_cast<long long>(source.at));
+        if (got > 0) {
+            source.at += static_cast<std::size_t>(got);
         }
-        std::size_t take = end - source.at;
-        take = take < room ? take : room;
-        for (std::size_t i = 0; i < take; ++i) {
-            buffer[i] = source.data[(source.at + i) % source.data_size];
-        }
-        source.at += take;
-        return static_cast<long>(take);
+        return got;
     }
 };
 
@@ -115,7 +124,8 @@ Outcome run_child(const Run& run, unsigned threads, const std::uint8_t* data, st
         Source source{data, size, size * run.copies,
                       run.fault == Fault::read_error ? run.fault_at : SIZE_MAX};
         auto* file = new tarvek::TextFile;
-        file->open_source(Source::read, &source, false, static_cast<long long>(source.size));
+        file->open_source(Source::read, &source, false, static_cast<long long>(source.size),
+                          Source::read_at);
         char buffer[tarvek::line_buffer_bytes];
         tarvek::error_flag = 0;
         tarvek::run_open_pair_file(*file, "fuzz.txt", buffer, sizeof buffer, run.echo);

@@ -1,7 +1,8 @@
 // A preloaded library that makes the program's input or output fail part way, as a bad disk
-// would: with TARVEK_FAIL_READ_AFTER=N, reads of files (any descriptor but the three standard
-// streams) hand out N bytes in all and then fail with EIO; with TARVEK_FAIL_WRITE_AFTER=N,
-// writes to standard output take N bytes in all and then fail with EIO.
+// would: with TARVEK_FAIL_READ_AFTER=N, the bytes of a file (any descriptor but the three
+// standard streams) from offset N on cannot be read: a read or pread that reaches them hands
+// out the bytes before and then fails with EIO; with TARVEK_FAIL_WRITE_AFTER=N, writes to
+// standard output take N bytes in all and then fail with EIO.
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -34,31 +35,54 @@ long long allow(long long& budget, const char* name, std::size_t size) {
     return static_cast<long long>(size) < budget ? static_cast<long long>(size) : budget;
 }
 
-ssize_t limited_read(int fd, void* buffer, std::size_t size) {
+// Reads size bytes at offset (the file position when offset is -1), up to the bad bytes.
+ssize_t limited_read(int fd, void* buffer, std::size_t size, long long offset) {
     if (fd <= 2) {
         return syscall(SYS_read, fd, buffer, size);
     }
-    const long long allowed = allow(read_budget, "TARVEK_FAIL_READ_AFTER", size);
-    if (allowed < 0) {
-        errno = EIO;
-        return -1;
+    if (read_budget == -2) {
+        read_budget = budget_from("TARVEK_FAIL_READ_AFTER");
     }
-    const ssize_t got = syscall(SYS_read, fd, buffer, static_cast<std::size_t>(allowed));
-    if (got > 0 && read_budget >= 0) {
-        read_budget -= got;
+    const long long at = offset >= 0 ? offset : lseek(fd, 0, SEEK_CUR);
+    if (read_budget >= 0 && at >= 0 && size > 0) {
+        if (at >= read_budget) {
+            errno = EIO;
+            return -1;
+        }
+        if (static_cast<long long>(size) > read_budget - at) {
+            size = static_cast<std::size_t>(read_budget - at);
+        }
     }
-    return got;
+    return offset >= 0 ? syscall(SYS_pread64, fd, buffer, size, offset)
+                       : syscall(SYS_read, fd, buffer, size);
 }
 
 } // namespace
 
 extern "C" ssize_t read(int fd, void* buffer, std::size_t size) {
-    return limited_read(fd, buffer, size);
+    return limited_read(fd, buffer, size, -1);
 }
 
-// What a fortified build calls for read.
+extern "C" ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) {
+    return limited_read(fd, buffer, size, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, std::size_t size, off_t offset) {
+    return limited_read(fd, buffer, size, offset);
+}
+
+// What a fortified build calls for read and pread.
 extern "C" ssize_t __read_chk(int fd, void* buffer, std::size_t size, std::size_t) {
-    return limited_read(fd, buffer, size);
+    return limited_read(fd, buffer, size, -1);
+}
+
+extern "C" ssize_t __pread_chk(int fd, void* buffer, std::size_t size, off_t offset, std::size_t) {
+    return limited_read(fd, buffer, size, offset);
+}
+
+extern "C" ssize_t __pread64_chk(int fd, void* buffer, std::size_t size, off_t offset,
+                                 std::size_t) {
+    return limited_read(fd, buffer, size, offset);
 }
 
 extern "C" ssize_t write(int fd, const void* buffer, std::size_t size) {

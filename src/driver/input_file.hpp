@@ -17,6 +17,11 @@ InputHandle open_input(const char* name);
 // while there are none; 0 at end of file and -1 on a read error.
 long read_input(InputHandle input, unsigned char* buffer, std::size_t size);
 
+// One read at offset, leaving the file position alone, as pread(2) makes it: for a regular
+// file, from any thread at once. Returns the bytes read, up to size; 0 at end of file and -1 on
+// a read error.
+long read_input_at(InputHandle input, unsigned char* buffer, std::size_t size, long long offset);
+
 // A stdio stream over the input, for the reader that takes a byte at a time; nullptr when
 // none can be had. Closing the stream closes the input.
 std::FILE* input_stream(InputHandle input);

@@ -46,6 +46,15 @@ long read_input(InputHandle input, unsigned char* buffer, std::size_t size) {
     }
 }
 
+long read_input_at(InputHandle input, unsigned char* buffer, std::size_t size, long long offset) {
+    for (;;) {
+        const ssize_t got = pread(input, buffer, size, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) {
+            return static_cast<long>(got);
+        }
+    }
+}
+
 std::FILE* input_stream(InputHandle input) {
     return fdopen(input, "rb");
 }

@@ -47,6 +47,22 @@ long read_input(InputHandle input, unsigned char* buffer, std::size_t size) {
     return _read(input, buffer, static_cast<unsigned>(size));
 }
 
+long read_input_at(InputHandle input, unsigned char* buffer, std::size_t size, long long offset) {
+    if (input == unreadable_directory) {
+        return -1;
+    }
+    // A read with an offset of its own: the handle's file position does not matter.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(input));
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xffffffffu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    DWORD got = 0;
+    if (ReadFile(handle, buffer, static_cast<DWORD>(size), &got, &at) == 0) {
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    }
+    return static_cast<long>(got);
+}
+
 std::FILE* input_stream(InputHandle input) {
     return input == unreadable_directory ? nullptr : _fdopen(input, "rb");
 }

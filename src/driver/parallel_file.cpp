@@ -55,15 +55,32 @@ constexpr std::size_t most_messages = 16;
 // The most output one piece of a line adds to a chunk.
 constexpr std::size_t most_piece_output = std::max({result_line_bytes, piece_chars, mark_bytes});
 
-// The most text one chunk holds: chunks are cut at a piece boundary at or before chunk_bytes,
-// or at the first one after it where there is none before (at most a piece in).
+// The most text one chunk holds, and its look-back: a chunk's bytes are cut from the file after
+// its last line feed, found in the look-back before the chunk's end, or after a whole piece of
+// a longer line.
 std::size_t chunk_text_capacity() {
     return std::max(chunk_bytes, piece_chars);
 }
+std::size_t chunk_look_back() {
+    return std::max(chunk_text_capacity() / 4, piece_chars);
+}
+
+// What the main thread tries first: a few KiB before a chunk's end hold a line feed in any
+// file of pairs.
+constexpr std::size_t first_look_bytes = 4096;
 
 struct Chunk {
-    char* text = nullptr;  // whole pieces, from the start of a piece
+    // Where the chunk's bytes are in the file, as the main thread cut them.
+    long long offset = 0;
+    std::size_t range = 0;
+    bool to_end = false;    // the range reaches the end of the file
+    bool cut_failed = false; // a read failed where the main thread looked for the cut
+
+    char* text = nullptr;  // the chunk's text, translated: whole pieces, from the start of a piece
     std::size_t size = 0;  // bytes of text
+    bool ends_file = false;   // a Ctrl-Z, or a file that ended sooner than it was
+    bool read_failed = false; // the text is what came before a failed read
+
     char* out = nullptr;   // the chunk's standard output, with the marks of its messages
     std::size_t out_capacity = 0;
     std::size_t out_size = 0;
@@ -185,103 +202,154 @@ std::size_t whole_pieces(const char* text, std::size_t size) {
     return line_start + (size - line_start) / piece_chars * piece_chars;
 }
 
-// Where a chunk of text that holds size bytes ends: at the last piece boundary at or before
-// chunk_bytes, else at the first one after it; 0 while that is not yet known. At the end of
-// the file (ended) the rest is a chunk of its own once it is small enough.
-std::size_t chunk_cut(const char* text, std::size_t size, bool ended) {
-    if (ended && size <= chunk_bytes) {
-        return size;
+// Reads size bytes at offset into buffer as far as they go; the bytes read, and whether the
+// file ended before them or a read failed.
+struct RawRead {
+    std::size_t got = 0;
+    bool ended = false;
+    bool failed = false;
+};
+RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long offset) {
+    RawRead raw;
+    while (raw.got < size) {
+        const long got = file.read_at(reinterpret_cast<unsigned char*>(buffer) + raw.got,
+                                      size - raw.got, offset + static_cast<long long>(raw.got));
+        if (got <= 0) {
+            raw.ended = got == 0;
+            raw.failed = got < 0;
+            break;
+        }
+        raw.got += static_cast<std::size_t>(got);
     }
-    const std::size_t limit = std::min(size, chunk_bytes);
-    std::size_t line_start = limit;
-    while (line_start > 0 && text[line_start - 1] != '\n') {
-        --line_start;
-    }
-    if (const std::size_t cut = line_start + (limit - line_start) / piece_chars * piece_chars;
-        cut > 0) {
-        return cut;
-    }
-    // No boundary before the limit: the text before it is the start of a line shorter than a
-    // piece, which ends at its newline or after a whole piece.
-    const void* newline = std::memchr(text + limit, '\n', size - limit);
-    const std::size_t cut =
-        newline != nullptr
-            ? std::min(static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1,
-                       piece_chars)
-            : piece_chars;
-    if (cut <= size) {
-        return cut;
-    }
-    return ended ? size : 0;
+    return raw;
 }
 
-// Cuts the file into chunks that start where a piece of a line starts, so that every chunk
-// splits into the pieces the one-thread loop reads. Reads into a stage of its own, which
-// holds the text read but not yet handed out.
-class ChunkReader {
-  public:
-    // The stage a reader needs: a chunk's text and a read.
-    static std::size_t stage_bytes() { return chunk_text_capacity() + TextFile::block_bytes; }
-
-    ChunkReader(TextFile& file, char* stage) : file_(file), stage_(stage) {}
-
-    // Fills text (chunk_text_capacity() bytes of room) with the next chunk and returns its
-    // size; 0 when nothing is left.
-    std::size_t fill(char* text) {
-        for (;;) {
-            const std::size_t size = end_ - begin_;
-            const std::size_t cut =
-                !ended_ && size < chunk_bytes ? 0 : chunk_cut(stage_ + begin_, size, ended_);
-            if (cut == 0 && !ended_) {
-                read_more();
-                continue;
-            }
-            std::memcpy(text, stage_ + begin_, cut);
-            begin_ += cut;
-            return cut;
-        }
+// A worker's reading of its chunk: the raw bytes of its range, translated as the one-thread
+// loop's reader translates them. The range starts where a piece starts and, unless it reaches
+// the end of the file, ends where one ends, with no carriage return left before a line feed.
+void load_chunk(const TextFile& file, Chunk& chunk) {
+    const RawRead raw = read_raw(file, chunk.text, chunk.range, chunk.offset);
+    auto* const text = reinterpret_cast<unsigned char*>(chunk.text);
+    std::size_t size = raw.got;
+    chunk.ends_file = raw.ended && !chunk.to_end;
+    chunk.read_failed = raw.failed || chunk.cut_failed;
+    // A Ctrl-Z ends the file: nothing from it on counts, a read that failed behind it neither.
+    if (const void* z = std::memchr(text, ctrl_z, size)) {
+        size = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - text);
+        chunk.ends_file = true;
+        chunk.read_failed = false;
     }
+    size = drop_carriage_returns(text, size);
+    // The piece a failed read cut short is lost, as the one-thread loop loses it.
+    chunk.size = chunk.read_failed ? whole_pieces(chunk.text, size) : size;
+}
 
-    bool failed() const { return failed_; }
+// Cuts the file into ranges of raw bytes for the workers, each to start where a piece of a
+// line starts: after a line feed, or a whole number of pieces into a line longer than the
+// look-back. The main thread reads only what it needs to find a cut.
+class RangeCutter {
+  public:
+    // stage: room for chunk_look_back() + 1 bytes.
+    RangeCutter(const TextFile& file, char* stage) : file_(file), stage_(stage) {}
+
+    // Sets the range of the next chunk; false when nothing is left.
+    bool next(Chunk& chunk) {
+        if (done_) {
+            return false;
+        }
+        const std::size_t capacity = chunk_text_capacity();
+        const long long end_most = position_ + static_cast<long long>(capacity);
+        chunk.offset = position_;
+        chunk.to_end = false;
+        chunk.cut_failed = false;
+        long long cut = 0;
+        for (std::size_t look = std::min(first_look_bytes, chunk_look_back());;) {
+            // One byte past the end too: the byte after a cut tells whether it is a boundary.
+            const long long from = std::max(position_, end_most - static_cast<long long>(look));
+            const std::size_t want = static_cast<std::size_t>(end_most - from) + 1;
+            const RawRead raw = read_raw(file_, stage_, want, from);
+            if (raw.failed) {
+                // The worker reads the range too and meets the failure itself; the run ends
+                // with the range whatever the worker finds.
+                chunk.cut_failed = true;
+                cut = end_most;
+                done_ = true;
+                break;
+            }
+            if (raw.got < want) {
+                chunk.to_end = true;
+                cut = end_most;
+                done_ = true;
+                break;
+            }
+            if (const char* newline = last_newline(stage_, want - 1)) {
+                cut = from + (newline - stage_) + 1;
+                line_start_ = cut;
+                break;
+            }
+            if (from == position_ || look == chunk_look_back()) {
+                cut = cut_in_long_line(from, end_most);
+                break;
+            }
+            look = chunk_look_back();
+        }
+        chunk.range = static_cast<std::size_t>(cut - position_);
+        position_ = cut;
+        return chunk.range > 0;
+    }
 
   private:
-    // Appends one read to the stage.
-    void read_more() {
-        if (stage_bytes() - end_ < TextFile::block_bytes) {
-            std::memmove(stage_, stage_ + begin_, end_ - begin_);
-            end_ -= begin_;
-            begin_ = 0;
+    static const char* last_newline(const char* text, std::size_t size) {
+        for (std::size_t at = size; at > 0; --at) {
+            if (text[at - 1] == '\n') {
+                return text + at - 1;
+            }
         }
-        const char* data = nullptr;
-        std::size_t size = 0;
-        switch (file_.read_text(data, size)) {
-        case TextFile::ReadStatus::line:
-            std::memcpy(stage_ + end_, data, size);
-            end_ += size;
-            break;
-        case TextFile::ReadStatus::end:
-            ended_ = true;
-            break;
-        case TextFile::ReadStatus::error:
-            // The piece the error cut short is lost, as the one-thread loop loses it.
-            end_ = begin_ + whole_pieces(stage_ + begin_, end_ - begin_);
-            ended_ = true;
-            failed_ = true;
-            break;
-        }
+        return nullptr;
     }
 
-    TextFile& file_;
+    // The cut where [from, end_most) holds no line feed: the line that runs through it
+    // started after the last line feed before from, or at line_start_; its pieces are the raw
+    // bytes, as no carriage return in it stands before a line feed.
+    long long cut_in_long_line(long long from, long long end_most) {
+        // The look-back's last byte read, the one at end_most, is still in the stage.
+        const bool newline_after = stage_[end_most - from] == '\n';
+        const bool cr_before = stage_[end_most - from - 1] == '\r';
+        for (long long back = from; back > position_;) {
+            const long long start = std::max(position_, back - static_cast<long long>(chunk_look_back()));
+            const RawRead raw = read_raw(file_, stage_, static_cast<std::size_t>(back - start), start);
+            if (raw.got < static_cast<std::size_t>(back - start)) {
+                break; // the line start stays as known: at worst shorter pieces than the reader's
+            }
+            if (const char* newline = last_newline(stage_, raw.got)) {
+                line_start_ = start + (newline - stage_) + 1;
+                break;
+            }
+            back = start;
+        }
+        const auto piece = static_cast<long long>(piece_chars);
+        long long cut = line_start_ + (end_most - line_start_) / piece * piece;
+        // A cut between a carriage return and its line feed is none: the carriage return drops
+        // out and the piece runs on through the line feed.
+        if (cut == end_most && cr_before && newline_after) {
+            cut = cut - piece > position_ ? cut - piece : end_most + 1;
+        }
+        if (cut == end_most + 1) {
+            line_start_ = cut;
+        }
+        return cut;
+    }
+
+    const TextFile& file_;
     char* const stage_;
-    std::size_t begin_ = 0; // the first byte not yet handed out
-    std::size_t end_ = 0;   // the end of the text read
-    bool ended_ = false;
-    bool failed_ = false;
+    long long position_ = 0;   // where the next range starts
+    long long line_start_ = 0; // where the line through position_ starts
+    bool done_ = false;
 };
 
 class WorkerPool {
   public:
-    explicit WorkerPool(int echo) : echo_(echo) {}
+    WorkerPool(const TextFile& file, int echo) : file_(file), echo_(echo) {}
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
     ~WorkerPool() { stop(); }
@@ -289,7 +357,8 @@ class WorkerPool {
     // Takes the memory of up to count chunks; returns how many it has. All of a run's memory
     // is taken here, before anything is read, so that a want of it only means fewer chunks.
     std::size_t reserve(std::size_t count) {
-        const std::size_t text_bytes = chunk_text_capacity();
+        // A cut that must pass a carriage return's line feed takes one byte more.
+        const std::size_t text_bytes = chunk_text_capacity() + 1;
         const std::size_t out_bytes = text_bytes * chunk_output_factor + most_piece_output;
         count = std::min(count, most_chunks_in_flight);
         while (chunks_ < count) {
@@ -372,6 +441,7 @@ class WorkerPool {
             }
             Chunk& c = chunk(taken_++);
             lock.unlock();
+            load_chunk(file_, c);
             evaluate_chunk(c, echo_);
             lock.lock();
             c.done = true;
@@ -380,6 +450,7 @@ class WorkerPool {
         }
     }
 
+    const TextFile& file_;
     const int echo_;
     std::array<std::unique_ptr<char[]>, most_chunks_in_flight> memory_;
     std::array<Chunk, most_chunks_in_flight> ring_;
@@ -437,23 +508,24 @@ unsigned batch_threads(const TextFile& file) {
 }
 
 ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned threads) {
-    const std::unique_ptr<char[]> stage(new (std::nothrow) char[ChunkReader::stage_bytes()]);
-    WorkerPool pool(echo);
+    if (!file.can_read_at()) {
+        return ThreadsStatus::not_started;
+    }
+    const std::unique_ptr<char[]> stage(new (std::nothrow) char[chunk_look_back() + 1]);
+    WorkerPool pool(file, echo);
     // Two chunks a worker: one to evaluate, one waiting to be written.
     if (stage == nullptr || pool.reserve(2 * std::size_t{threads}) < 2 ||
         pool.start(threads) == 0) {
         return ThreadsStatus::not_started;
     }
-    ChunkReader reader(file, stage.get());
+    RangeCutter cutter(file, stage.get());
     unsigned long long line_base = 0;
     std::size_t read = 0;
     std::size_t written = 0;
     bool more = true;
     for (;;) {
         while (more && read - written < pool.size()) {
-            Chunk& chunk = pool.chunk(read);
-            chunk.size = reader.fill(chunk.text);
-            more = chunk.size > 0;
+            more = cutter.next(pool.chunk(read));
             if (more) {
                 pool.submit();
                 ++read;
@@ -462,14 +534,22 @@ ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned threads) 
         if (written == read) {
             break;
         }
-        if (!write_chunk(pool.wait(written), echo, line_base)) {
+        const Chunk& chunk = pool.wait(written);
+        if (!write_chunk(chunk, echo, line_base)) {
             pool.stop();
             end_program(1);
         }
         ++written;
+        if (chunk.read_failed) {
+            pool.stop();
+            return ThreadsStatus::read_error;
+        }
+        if (chunk.ends_file) {
+            break;
+        }
     }
     pool.stop();
-    return reader.failed() ? ThreadsStatus::read_error : ThreadsStatus::finished;
+    return ThreadsStatus::finished;
 }
 
 } // namespace tarvek

@@ -6,11 +6,30 @@
 #include <cstring>
 
 namespace tarvek {
-namespace {
 
-constexpr unsigned char ctrl_z = 0x1A;
-
-} // namespace
+std::size_t drop_carriage_returns(unsigned char* text, std::size_t size) {
+    // The runs between carriage returns move whole.
+    std::size_t out = 0;
+    std::size_t in = 0;
+    while (in < size) {
+        const void* cr = std::memchr(text + in, '\r', size - in);
+        const std::size_t run_end =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - text)
+                          : size;
+        if (out != in) {
+            std::memmove(text + out, text + in, run_end - in);
+        }
+        out += run_end - in;
+        in = run_end;
+        if (in < size) {
+            if (in + 1 >= size || text[in + 1] != '\n') {
+                text[out++] = '\r';
+            }
+            ++in;
+        }
+    }
+    return out;
+}
 
 TextFile::~TextFile() {
     close();
@@ -30,12 +49,15 @@ TextFile::OpenStatus TextFile::open(const char* name) {
         }
     }
     read_ = read_handle;
+    read_at_ = read_handle_at;
     context_ = &handle_;
     return OpenStatus::opened;
 }
 
-void TextFile::open_source(ReadFunction read, void* context, bool may_wait, long long size) {
+void TextFile::open_source(ReadFunction read, void* context, bool may_wait, long long size,
+                           ReadAtFunction read_at) {
     read_ = read;
+    read_at_ = read_at;
     context_ = context;
     may_wait_ = may_wait;
     source_size_ = size;
@@ -43,6 +65,19 @@ void TextFile::open_source(ReadFunction read, void* context, bool may_wait, long
 
 long TextFile::read_handle(void* context, unsigned char* buffer, std::size_t size) {
     return read_input(*static_cast<const InputHandle*>(context), buffer, size);
+}
+
+long TextFile::read_handle_at(const void* context, unsigned char* buffer, std::size_t size,
+                              long long offset) {
+    return read_input_at(*static_cast<const InputHandle*>(context), buffer, size, offset);
+}
+
+bool TextFile::can_read_at() const {
+    return read_at_ != nullptr && !may_wait_;
+}
+
+long TextFile::read_at(unsigned char* buffer, std::size_t size, long long offset) const {
+    return read_at_(context_, buffer, size, offset);
 }
 
 unsigned TextFile::is_output() const {
@@ -97,28 +132,7 @@ bool TextFile::refill() {
         held_cr_ = true;
         --raw_end;
     }
-    // Drop every carriage return that stands before a line feed, compacting in place; the runs
-    // between carriage returns move whole.
-    std::size_t out = 0;
-    std::size_t in = 0;
-    while (in < raw_end) {
-        const void* cr = std::memchr(block_ + in, '\r', raw_end - in);
-        const std::size_t run_end =
-            cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - block_)
-                          : raw_end;
-        if (out != in) {
-            std::memmove(block_ + out, block_ + in, run_end - in);
-        }
-        out += run_end - in;
-        in = run_end;
-        if (in < raw_end) {
-            if (in + 1 >= raw_end || block_[in + 1] != '\n') {
-                block_[out++] = '\r';
-            }
-            ++in;
-        }
-    }
-    end_ = out;
+    end_ = drop_carriage_returns(block_, raw_end);
     return end_ > 0 || !ended_;
 }
 

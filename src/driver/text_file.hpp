@@ -20,6 +20,13 @@ inline std::size_t piece_length(const char* text, std::size_t size, std::size_t 
                : want;
 }
 
+constexpr unsigned char ctrl_z = 0x1A;
+
+// Drops every carriage return that stands before a line feed among the size bytes of text,
+// compacting in place, and returns the new size: the DOS text-mode translation of bytes that
+// hold no Ctrl-Z. A carriage return at the end stays.
+std::size_t drop_carriage_returns(unsigned char* text, std::size_t size);
+
 // A text file read in DOS text mode: a carriage return before a line feed is dropped and a
 // Ctrl-Z byte ends the file. Every byte a read returns is used at once: a short read from a
 // pipe or terminal is never held back to fill a block, a Ctrl-Z ends the reading with no
@@ -30,8 +37,11 @@ class TextFile {
     enum class ReadStatus { line, end, error };
     enum class OpenStatus { opened, cannot_open, no_memory };
 
-    // One read from where the bytes come from, as read_input makes it.
+    // One read from where the bytes come from, as read_input makes it; one at an offset, as
+    // read_input_at makes it.
     using ReadFunction = long (*)(void* context, unsigned char* buffer, std::size_t size);
+    using ReadAtFunction = long (*)(const void* context, unsigned char* buffer, std::size_t size,
+                                    long long offset);
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;
@@ -42,9 +52,10 @@ class TextFile {
     OpenStatus open(const char* name);
 
     // Reads from read(context, ...) instead of a file, for the tests of short reads and
-    // errors; size is what regular_size reports. Only the block reader takes this, not the
-    // byte-at-a-time reference.
-    void open_source(ReadFunction read, void* context, bool may_wait, long long size = -1);
+    // errors; size is what regular_size reports, and read_at, when given, reads at an offset
+    // as read_at does. Only the block reader takes this, not the byte-at-a-time reference.
+    void open_source(ReadFunction read, void* context, bool may_wait, long long size = -1,
+                     ReadAtFunction read_at = nullptr);
 
     // Which standard streams write to the open file (see input_is_output); 0 for none.
     unsigned is_output() const;
@@ -66,6 +77,11 @@ class TextFile {
     // The size of a regular file, or -1 for input that may wait for a writer.
     long long regular_size() const;
 
+    // Whether read_at can read the file's raw bytes; and one read of them at offset, from any
+    // thread, leaving the reading of lines alone: bytes read, 0 at the end, -1 on an error.
+    bool can_read_at() const;
+    long read_at(unsigned char* buffer, std::size_t size, long long offset) const;
+
     // Closes the file; false when closing failed.
     bool close();
 
@@ -77,6 +93,8 @@ class TextFile {
     bool refill();
 
     static long read_handle(void* context, unsigned char* buffer, std::size_t size);
+    static long read_handle_at(const void* context, unsigned char* buffer, std::size_t size,
+                               long long offset);
 
   public:
     // The most one read_text hands out.
@@ -87,6 +105,7 @@ class TextFile {
     InputHandle handle_ = -1;
     std::FILE* stream_ = nullptr; // the byte-at-a-time reference reads through stdio
     ReadFunction read_ = nullptr;
+    ReadAtFunction read_at_ = nullptr;
     void* context_ = nullptr;
     bool may_wait_ = false;
     long long source_size_ = -1; // what regular_size reports for a source of open_source
