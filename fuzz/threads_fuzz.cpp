@@ -104,7 +104,8 @@ int memory_file(const char* name, long long room) {
 
 Outcome run_child(const Run& run, unsigned threads, const std::uint8_t* data, std::size_t size) {
     const bool failing_write = run.fault == Fault::failed_write;
-    const int out = memory_file("stdout", failing_write ? static_cast<long long>(run.fault_at) : -1);
+    const int out =
+        memory_file("stdout", failing_write ? static_cast<long long>(run.fault_at) : -1);
     const int err = memory_file("stderr", -1);
     const pid_t pid = fork();
     if (pid < 0) {
@@ -152,7 +153,8 @@ Outcome run_child(const Run& run, unsigned threads, const std::uint8_t* data, st
 }
 
 [[noreturn]] void differ(const char* what, const Outcome& one, const Outcome& many) {
-    std::fprintf(stderr, "threads_fuzz: %s differs: one thread status %d, %zu+%zu bytes; "
+    std::fprintf(stderr,
+                 "threads_fuzz: %s differs: one thread status %d, %zu+%zu bytes; "
                  "threads status %d, %zu+%zu bytes\n",
                  what, one.status, one.out.size(), one.err.size(), many.status, many.out.size(),
                  many.err.size());

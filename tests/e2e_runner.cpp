@@ -438,7 +438,7 @@ bool same(const char* what, const std::string& expected, const std::string& actu
 struct Options {
     std::vector<std::string> wrapper;
     bool crlf = false;
-    std::string fail_allocations; // the allocation-failure shim, when the cases ask for it
+    std::string fail_allocations;     // the allocation-failure shim, when the cases ask for it
     bool address_space_limits = true; // false for sanitizer builds, which reserve terabytes
 };
 
@@ -527,7 +527,7 @@ struct Observed {
     std::string out;
     std::string err;
     int status = 0;
-    bool allocation_failed = false; // the allocation chosen to fail was made, and failed
+    bool allocation_failed = false;   // the allocation chosen to fail was made, and failed
     std::vector<std::string> changed; // files of the case that had to stay unchanged and did not
 };
 
@@ -677,11 +677,11 @@ Observed run_once(const Options& options, const std::string& program, const Case
     spawn.env = c.env;
     if (fail_at > 0) {
         spawn.env.insert(spawn.env.end(), {{"LD_PRELOAD", options.fail_allocations},
-                     {"TARVEK_FAIL_ALLOCATION", std::to_string(fail_at)},
-                     {"TARVEK_FAIL_ALLOCATION_MARK", mark_path},
-                     // The sanitizers' runtime need not come first: the shim passes every other
-                     // allocation on to it.
-                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+                                           {"TARVEK_FAIL_ALLOCATION", std::to_string(fail_at)},
+                                           {"TARVEK_FAIL_ALLOCATION_MARK", mark_path},
+                                           // The sanitizers' runtime need not come first: the shim
+                                           // passes every other allocation on to it.
+                                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
     }
     const pid_t pid = test_support::spawn(spawn);
     // The child has its copies; the write end of a pipe must close here for the reader's end.
@@ -779,8 +779,9 @@ Outcome run_case(const Options& options, const std::string& program, const Case&
         std::cout << "skip   " << c.name << ": a POSIX behaviour, not a Windows one\n";
         return Outcome::skipped;
     }
-    if (c.address_space_mib != 0 && !options.address_space_limits) {
-        std::cout << "skip   " << c.name << ": no address space limit in this build\n";
+    // An emulator that runs the program needs address space of its own.
+    if (c.address_space_mib != 0 && (!options.address_space_limits || !options.wrapper.empty())) {
+        std::cout << "skip   " << c.name << ": no address space limit for this build or wrapper\n";
         return Outcome::skipped;
     }
     const bool drop = c.unprivileged && geteuid() == 0;

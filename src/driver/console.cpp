@@ -200,7 +200,8 @@ void err_printf(const char* format, ...) {
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    int length = std::vsnprintf(err_block + err.pending, err_block_bytes - err.pending, format, args);
+    int length =
+        std::vsnprintf(err_block + err.pending, err_block_bytes - err.pending, format, args);
     if (length >= 0 && static_cast<std::size_t>(length) >= err_block_bytes - err.pending) {
         write_err();
         length = std::vsnprintf(err_block, err_block_bytes, format, again);
@@ -216,6 +217,22 @@ void err_printf(const char* format, ...) {
     va_end(args);
     if (length > 0) {
         err.pending += static_cast<std::size_t>(length);
+    }
+    err_added();
+}
+
+void err_write(const char* data, std::size_t size) {
+    before_error_output();
+    if (err_block_bytes - err.pending < size) {
+        write_err();
+    }
+    if (size > err_block_bytes) {
+        if (!err.detached) {
+            static_cast<void>(write_stream(stderr_stream, data, size));
+        }
+    } else {
+        std::memcpy(err_block + err.pending, data, size);
+        err.pending += size;
     }
     err_added();
 }

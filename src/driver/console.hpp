@@ -31,6 +31,7 @@ void out_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 // to the same file or pipe, what it holds goes first, so that a message never lands inside a
 // result line.
 void err_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
+void err_write(const char* data, std::size_t size);
 
 // The most out_reserve gives at once.
 constexpr std::size_t out_reserve_max = 2048;

@@ -73,15 +73,15 @@ struct Chunk {
     // Where the chunk's bytes are in the file, as the main thread cut them.
     long long offset = 0;
     std::size_t range = 0;
-    bool to_end = false;    // the range reaches the end of the file
+    bool to_end = false;     // the range reaches the end of the file
     bool cut_failed = false; // a read failed where the main thread looked for the cut
 
-    char* text = nullptr;  // the chunk's text, translated: whole pieces, from the start of a piece
-    std::size_t size = 0;  // bytes of text
-    bool ends_file = false;   // a Ctrl-Z, or a file that ended sooner than it was
+    char* text = nullptr;   // the chunk's text, translated: whole pieces, from the start of a piece
+    std::size_t size = 0;   // bytes of text
+    bool ends_file = false; // a Ctrl-Z, or a file that ended sooner than it was
     bool read_failed = false; // the text is what came before a failed read
 
-    char* out = nullptr;   // the chunk's standard output, with the marks of its messages
+    char* out = nullptr; // the chunk's standard output, with the marks of its messages
     std::size_t out_capacity = 0;
     std::size_t out_size = 0;
     std::array<const char*, most_messages> messages{};
@@ -120,7 +120,10 @@ struct CollectedLine {
         std::memcpy(mark + 2, &line, sizeof line);
         chunk.out_size += mark_bytes;
     }
-    void result() { chunk.out_size = static_cast<std::size_t>(format_result_line(chunk.out + chunk.out_size) - chunk.out); }
+    void result() {
+        chunk.out_size =
+            static_cast<std::size_t>(format_result_line(chunk.out + chunk.out_size) - chunk.out);
+    }
 };
 
 // Splits the chunk into pieces exactly as read_line hands them out and evaluates each, while
@@ -316,8 +319,10 @@ class RangeCutter {
         const bool newline_after = stage_[end_most - from] == '\n';
         const bool cr_before = stage_[end_most - from - 1] == '\r';
         for (long long back = from; back > position_;) {
-            const long long start = std::max(position_, back - static_cast<long long>(chunk_look_back()));
-            const RawRead raw = read_raw(file_, stage_, static_cast<std::size_t>(back - start), start);
+            const long long start =
+                std::max(position_, back - static_cast<long long>(chunk_look_back()));
+            const RawRead raw =
+                read_raw(file_, stage_, static_cast<std::size_t>(back - start), start);
             if (raw.got < static_cast<std::size_t>(back - start)) {
                 break; // the line start stays as known: at worst shorter pieces than the reader's
             }
@@ -484,8 +489,8 @@ std::size_t threads_setting(const char* text) {
         if (*text < '0' || *text > '9') {
             return 0;
         }
-        threads = std::min(threads * 10 + static_cast<std::size_t>(*text - '0'),
-                           most_chunks_in_flight);
+        threads =
+            std::min(threads * 10 + static_cast<std::size_t>(*text - '0'), most_chunks_in_flight);
     }
     return threads;
 }

@@ -44,8 +44,13 @@ bool streams_share_target() {
     }
     struct stat out;
     struct stat err;
-    return fstat(stdout_stream, &out) == 0 && fstat(stderr_stream, &err) == 0 &&
-           out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+    if (fstat(stdout_stream, &out) != 0 || fstat(stderr_stream, &err) != 0 ||
+        out.st_dev != err.st_dev || out.st_ino != err.st_ino) {
+        return false;
+    }
+    // Both sent to /dev/null share nothing that shows: no order there to keep.
+    struct stat null;
+    return stat("/dev/null", &null) != 0 || out.st_dev != null.st_dev || out.st_ino != null.st_ino;
 }
 
 bool write_stream(int stream, const char* data, std::size_t size) {

@@ -101,7 +101,6 @@ class TextFile {
     static constexpr std::size_t block_bytes = 1 << 16;
 
   private:
-
     InputHandle handle_ = -1;
     std::FILE* stream_ = nullptr; // the byte-at-a-time reference reads through stdio
     ReadFunction read_ = nullptr;

@@ -27,7 +27,8 @@ constexpr int closed_stream = -2;
 struct Spawn {
     std::vector<std::string> argv; // argv[0] is looked up in PATH when it has no slash
     std::string dir;               // the child's working directory, unless empty
-    int in = -1; // descriptors for its standard streams; -1 leaves the stream, closed_stream closes it
+    int in =
+        -1; // descriptors for its standard streams; -1 leaves the stream, closed_stream closes it
     int out = -1;
     int err = -1;
     std::vector<std::pair<std::string, std::string>> env; // set in the child
