@@ -168,6 +168,18 @@ void out_commit(const char* end) {
 
 void out_write(const char* data, std::size_t size) {
     while (size > 0) {
+        // With the block empty, whole blocks go out straight from data: the same bytes, cut
+        // where the block would have cut them, with no line of their own to check in between.
+        if (out.pending == 0 && out.collects && size >= out_block_bytes) {
+            const std::size_t whole = size / out_block_bytes * out_block_bytes;
+            write_err();
+            if (!out.detached && !out_failed && !write_stream(stdout_stream, data, whole)) {
+                out_failed = true;
+            }
+            data += whole;
+            size -= whole;
+            continue;
+        }
         const std::size_t room = out_block_bytes - out.pending;
         const std::size_t take = size < room ? size : room;
         std::memcpy(out_block + out.pending, data, take);

@@ -69,7 +69,8 @@ std::size_t chunk_look_back() {
 // file of pairs.
 constexpr std::size_t first_look_bytes = 4096;
 
-struct Chunk {
+// Each on cache lines of its own: the worker of one writes it while others work beside it.
+struct alignas(64) Chunk {
     // Where the chunk's bytes are in the file, as the main thread cut them.
     long long offset = 0;
     std::size_t range = 0;
@@ -91,61 +92,68 @@ struct Chunk {
     bool done = false;             // evaluated; guarded by the pool's mutex
 };
 
-// The lines of a chunk, collected as the one-thread loop would print them.
+// The lines of a chunk, collected as the one-thread loop would print them. The worker keeps
+// them here, on its own stack, and hands them to the chunk when it is done: counters written
+// for every line into the chunks, which lie side by side, would bounce between the cores.
 struct CollectedLine {
-    Chunk& chunk;
-    bool no_room = false; // the line's message has no number in the chunk's table
+    char* const out;
+    std::size_t out_size = 0;
+    unsigned long long pieces = 0; // pieces evaluated before the current one
+    std::array<const char*, most_messages> messages{};
+    std::size_t message_count = 0;
+    bool no_room = false; // the line's message has no number in the table
 
     void echo(const char* text) {
         const std::size_t size = std::strlen(text);
-        std::memcpy(chunk.out + chunk.out_size, text, size);
-        chunk.out_size += size;
+        std::memcpy(out + out_size, text, size);
+        out_size += size;
     }
     void error(const char* message) {
         std::size_t number = 0;
-        while (number < chunk.message_count && chunk.messages[number] != message) {
+        while (number < message_count && messages[number] != message) {
             ++number;
         }
-        if (number == chunk.message_count) {
+        if (number == message_count) {
             if (number == most_messages) {
                 no_room = true;
                 return;
             }
-            chunk.messages[chunk.message_count++] = message;
+            messages[message_count++] = message;
         }
-        char* mark = chunk.out + chunk.out_size;
+        char* mark = out + out_size;
         mark[0] = '\0';
         mark[1] = static_cast<char>(number);
-        const auto line = static_cast<ChunkLine>(chunk.pieces + 1);
+        const auto line = static_cast<ChunkLine>(pieces + 1);
         std::memcpy(mark + 2, &line, sizeof line);
-        chunk.out_size += mark_bytes;
+        out_size += mark_bytes;
     }
-    void result() {
-        chunk.out_size =
-            static_cast<std::size_t>(format_result_line(chunk.out + chunk.out_size) - chunk.out);
-    }
+    void result() { out_size = static_cast<std::size_t>(format_result_line(out + out_size) - out); }
 };
 
 // Splits the chunk into pieces exactly as read_line hands them out and evaluates each, while
 // the output has room for what a piece can give.
 void evaluate_chunk(Chunk& chunk, int echo) {
-    chunk.out_size = 0;
-    chunk.message_count = 0;
-    chunk.pieces = 0;
-    CollectedLine out{chunk};
+    CollectedLine out{chunk.out};
+    const char* const text = chunk.text;
+    const std::size_t size = chunk.size;
+    const std::size_t room = chunk.out_capacity - most_piece_output;
     char line[line_buffer_bytes];
     std::size_t at = 0;
-    while (at < chunk.size && chunk.out_capacity - chunk.out_size >= most_piece_output) {
-        const std::size_t take = piece_length(chunk.text + at, chunk.size - at, piece_chars);
-        std::memcpy(line, chunk.text + at, take);
+    while (at < size && out.out_size <= room) {
+        const std::size_t take = piece_length(text + at, size - at, piece_chars);
+        std::memcpy(line, text + at, take);
         line[take] = '\0';
         evaluate_line(line, take, echo, out);
         if (out.no_room) {
             break;
         }
-        ++chunk.pieces;
+        ++out.pieces;
         at += take;
     }
+    chunk.out_size = out.out_size;
+    chunk.pieces = out.pieces;
+    chunk.messages = out.messages;
+    chunk.message_count = out.message_count;
     chunk.evaluated = at;
 }
 
