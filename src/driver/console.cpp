@@ -1,8 +1,11 @@
 #include "driver/console.hpp"
 
-#include <array>
+#include "driver/cp437.hpp"
+#include "driver/windows_console.hpp"
+
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(_WIN32)
 #define TARVEK_POSIX_TERMINALS 0
@@ -14,18 +17,6 @@
 
 namespace tarvek {
 namespace {
-
-// The upper half of code page 437 in UTF-8, indexed by byte - 0x80.
-constexpr std::array<const char*, 128> cp437_upper_utf8{
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
-};
 
 // Whether standard output and standard error are terminals that show UTF-8.
 bool stdout_shows_utf8 = false;
@@ -45,6 +36,9 @@ char pending_block[out_reserve_max];
 std::size_t pending_bytes = 0;
 
 void put_own(std::FILE* stream, bool utf8, const char* text) {
+    if (put_own_text_on_console(stream, text, std::strlen(text))) {
+        return;
+    }
     if (!utf8) {
         std::fputs(text, stream);
         return;
@@ -75,6 +69,7 @@ void console_init() {
     streams_share_target = fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
                            out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 #endif
+    windows_console_init();
     // Whatever way the process ends, collected output reaches stdio before it is flushed.
     std::atexit(console_flush);
 }
@@ -83,7 +78,10 @@ void console_flush() {
     if (pending_bytes == 0) {
         return;
     }
-    std::fwrite(pending_block, 1, pending_bytes, stdout);
+    // The block holds result lines only: the program's own text.
+    if (!put_own_text_on_console(stdout, pending_block, pending_bytes)) {
+        std::fwrite(pending_block, 1, pending_bytes, stdout);
+    }
     pending_bytes = 0;
 }
 
