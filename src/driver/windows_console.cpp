@@ -60,8 +60,9 @@ bool put_own_text_on_console(std::FILE* stream, const char* cp437_text, std::siz
     if (!(stream == stdout ? stdout_is_console : stderr_is_console)) {
         return false;
     }
-    // What stdio holds was written before the text, and a console failure leaves the rest to
-    // stdio, whose error the program reports.
+    // What stdio holds for either stream was written before the text (both may be the one
+    // console), and a console failure leaves the rest to stdio, whose error the program reports.
+    std::fflush(stdout);
     std::fflush(stream);
     const std::size_t done = write_own_text_to_console(_fileno(stream), cp437_text, size);
     std::fwrite(cp437_text + done, 1, size - done, stream);
