@@ -47,6 +47,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,8 +72,9 @@ constexpr unsigned case_seconds = 60;
 constexpr uid_t nobody_id = 65534;
 
 // Where a stream of the program goes: a file of the runner's (the default), /dev/full, a pipe,
-// or a file of the case, emptied first or appended to.
-enum class Sink { file, full, pipe, case_file, case_end, out };
+// a pipe left non-blocking that is read late, a file of the case (emptied first, appended to,
+// or opened for reading and writing as by 1<>), standard output, or nowhere (closed).
+enum class Sink { file, full, pipe, slow_pipe, case_file, case_end, case_rw, out, closed };
 
 struct Case {
     std::string name;
@@ -89,6 +91,10 @@ struct Case {
     Sink err_sink = Sink::file;
     std::string err_sink_name;
     std::size_t pipe_bytes = 0;
+    bool stdin_closed = false;
+    std::vector<std::string> unchanged; // files of the case that must keep their bytes
+    std::size_t address_space_mib = 0;  // a limit on the program's virtual memory, unless 0
+    std::vector<std::pair<std::string, std::string>> env; // set for the program
     bool out_of_memory = false;
     int status = 0;
     std::string out;
@@ -238,12 +244,19 @@ std::vector<std::string> parse_args(const std::string& text, const std::string& 
     return args;
 }
 
-// "file NAME" or "end of file NAME": a file of the case; false for any other words.
+// "file NAME", "end of file NAME" or "read-write file NAME": a file of the case; "closed";
+// false for any other words.
 bool parse_case_file(const std::vector<std::string>& words, Sink& sink, std::string& name) {
+    if (words == std::vector<std::string>{"closed"}) {
+        sink = Sink::closed;
+        return true;
+    }
     if (words.size() == 2 && words[0] == "file") {
         sink = Sink::case_file;
     } else if (words.size() == 4 && words[0] == "end" && words[1] == "of" && words[2] == "file") {
         sink = Sink::case_end;
+    } else if (words.size() == 3 && words[0] == "read-write" && words[1] == "file") {
+        sink = Sink::case_rw;
     } else {
         return false;
     }
@@ -260,11 +273,15 @@ void parse_sink(Case& c, const std::string& value, const std::string& file, int 
     if (parse_case_file(words, c.sink, c.sink_name)) {
         return;
     }
+    if (words == std::vector<std::string>{"non-blocking", "pipe"}) {
+        c.sink = Sink::slow_pipe;
+        return;
+    }
     if (words.size() != 5 || words[0] != "pipe" || words[1] != "closed" || words[2] != "after" ||
         words[4] != "bytes" || words[3].find_first_not_of("0123456789") != std::string::npos) {
         syntax_error(file, line,
-                     "stdout to: /dev/full, pipe closed after N bytes, file NAME or end of file "
-                     "NAME");
+                     "stdout to: /dev/full, pipe closed after N bytes, non-blocking pipe, closed, "
+                     "file NAME, end of file NAME or read-write file NAME");
     }
     c.sink = Sink::pipe;
     c.pipe_bytes = std::stoul(words[3]);
@@ -314,6 +331,8 @@ std::vector<Case> parse_cases(const std::string& path) {
             c.args = parse_args(value, path, line);
         } else if (key.rfind("file ", 0) == 0) {
             c.files.emplace_back(key.substr(5), parse_value(value, path, line));
+        } else if (key.rfind("env ", 0) == 0) {
+            c.env.emplace_back(key.substr(4), parse_value(value, path, line));
         } else if (key.rfind("dir ", 0) == 0) {
             c.dirs.push_back(key.substr(4));
         } else if (key.rfind("fifo ", 0) == 0) {
@@ -334,8 +353,25 @@ std::vector<Case> parse_cases(const std::string& path) {
             if (words == std::vector<std::string>{"stdout"}) {
                 c.err_sink = Sink::out;
             } else if (!parse_case_file(words, c.err_sink, c.err_sink_name)) {
-                syntax_error(path, line, "stderr to: stdout, file NAME or end of file NAME");
+                syntax_error(path, line,
+                             "stderr to: stdout, closed, file NAME, end of file NAME or "
+                             "read-write file NAME");
             }
+        } else if (key == "stdin") {
+            if (parse_args(value, path, line) != std::vector<std::string>{"closed"}) {
+                syntax_error(path, line, "stdin: closed");
+            }
+            c.stdin_closed = true;
+        } else if (key == "unchanged") {
+            const std::vector<std::string> names = parse_args(value, path, line);
+            c.unchanged.insert(c.unchanged.end(), names.begin(), names.end());
+        } else if (key == "address space") {
+            const std::vector<std::string> words = parse_args(value, path, line);
+            if (words.size() != 2 || words[1] != "MiB" ||
+                words[0].find_first_not_of("0123456789") != std::string::npos) {
+                syntax_error(path, line, "address space: N MiB");
+            }
+            c.address_space_mib = std::stoul(words[0]);
         } else if (key == "out of memory") {
             c.out_of_memory = true;
         } else if (key == "status") {
@@ -403,6 +439,7 @@ struct Options {
     std::vector<std::string> wrapper;
     bool crlf = false;
     std::string fail_allocations; // the allocation-failure shim, when the cases ask for it
+    bool address_space_limits = true; // false for sanitizer builds, which reserve terabytes
 };
 
 std::vector<std::string> split_words(const std::string& text) {
@@ -470,6 +507,19 @@ std::string read_bytes(int fd, std::size_t count) {
     return bytes;
 }
 
+// Reads fd to its end.
+std::string read_to_end(int fd) {
+    std::string bytes;
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got <= 0) {
+            return bytes;
+        }
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+}
+
 enum class Outcome { passed, failed, skipped };
 
 // What one run of the program gave.
@@ -478,6 +528,7 @@ struct Observed {
     std::string err;
     int status = 0;
     bool allocation_failed = false; // the allocation chosen to fail was made, and failed
+    std::vector<std::string> changed; // files of the case that had to stay unchanged and did not
 };
 
 // Where a stream goes when it is a file of the case: its path, and whether it is appended to.
@@ -489,6 +540,9 @@ struct CaseFile {
 
 CaseFile case_file(const std::string& work, const std::string& name, bool append) {
     CaseFile file{work + "/" + name, append, 0};
+    if (name.empty()) {
+        return file;
+    }
     std::error_code missing;
     const auto size = std::filesystem::file_size(file.path, missing);
     file.size_before = missing || !append ? 0 : static_cast<std::size_t>(size);
@@ -526,14 +580,20 @@ Observed run_once(const Options& options, const std::string& program, const Case
         chmod((work + "/" + name).c_str(), mode);
     }
     int pipe_fds[2] = {-1, -1};
-    if (c.sink == Sink::pipe) {
+    if (c.sink == Sink::pipe || c.sink == Sink::slow_pipe) {
         if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
             std::perror("pipe");
             std::exit(2);
         }
-        if (c.pipe_bytes == 0) {
+        if (c.sink == Sink::pipe && c.pipe_bytes == 0) {
             close(pipe_fds[0]);
             pipe_fds[0] = -1;
+        }
+        // The flag belongs to the pipe, so the program's standard output inherits it.
+        if (c.sink == Sink::slow_pipe &&
+            fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK) != 0) {
+            std::perror("fcntl");
+            std::exit(2);
         }
     }
     const std::string out_path = root + "/stdout";
@@ -548,7 +608,7 @@ Observed run_once(const Options& options, const std::string& program, const Case
     spawn.argv.insert(spawn.argv.end(), c.args.begin(), c.args.end());
     spawn.dir = work;
     spawn.alarm_seconds = case_seconds;
-    spawn.in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    spawn.in = c.stdin_closed ? dup(STDIN_FILENO) : open("/dev/null", O_RDONLY | O_CLOEXEC);
     switch (c.sink) {
     case Sink::file:
         spawn.out = test_support::open_for_writing(out_path);
@@ -557,19 +617,29 @@ Observed run_once(const Options& options, const std::string& program, const Case
         spawn.out = open("/dev/full", O_WRONLY | O_CLOEXEC);
         break;
     case Sink::pipe:
+    case Sink::slow_pipe:
         spawn.out = pipe_fds[1];
         break;
     case Sink::case_file:
     case Sink::case_end:
         spawn.out = test_support::open_for_writing(out_file.path, out_file.append);
         break;
+    case Sink::case_rw:
+        spawn.out = open(out_file.path.c_str(), O_RDWR | O_CLOEXEC);
+        break;
     case Sink::out: // for stderr only
+    case Sink::closed:
+        spawn.out = dup(STDOUT_FILENO);
         break;
     }
     if (c.err_sink == Sink::file) {
         spawn.err = test_support::open_for_writing(err_path);
     } else if (c.err_sink == Sink::out) {
         spawn.err = spawn.out;
+    } else if (c.err_sink == Sink::closed) {
+        spawn.err = dup(STDERR_FILENO);
+    } else if (c.err_sink == Sink::case_rw) {
+        spawn.err = open(err_file.path.c_str(), O_RDWR | O_CLOEXEC);
     } else {
         spawn.err = test_support::open_for_writing(err_file.path, err_file.append);
     }
@@ -577,23 +647,48 @@ Observed run_once(const Options& options, const std::string& program, const Case
         std::perror("opening the case's streams");
         std::exit(2);
     }
-    if (drop) {
-        spawn.before_exec = drop_root;
+    // Each of the runner's own descriptors above is closed here once the child has started.
+    const int opened_in = spawn.in;
+    const int opened_out = spawn.out;
+    const int opened_err = spawn.err;
+    if (c.stdin_closed) {
+        spawn.in = test_support::closed_stream;
     }
+    if (c.sink == Sink::closed) {
+        spawn.out = test_support::closed_stream;
+    }
+    if (c.err_sink == Sink::closed) {
+        spawn.err = test_support::closed_stream;
+    }
+    std::map<std::string, std::string> unchanged_before;
+    for (const std::string& name : c.unchanged) {
+        unchanged_before[name] = read_all(work + "/" + name);
+    }
+    const rlim_t address_space = static_cast<rlim_t>(c.address_space_mib) << 20;
+    spawn.before_exec = [drop, address_space] {
+        if (address_space != 0) {
+            const rlimit limit{address_space, address_space};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) {
+                return false;
+            }
+        }
+        return !drop || drop_root();
+    };
+    spawn.env = c.env;
     if (fail_at > 0) {
-        spawn.env = {{"LD_PRELOAD", options.fail_allocations},
+        spawn.env.insert(spawn.env.end(), {{"LD_PRELOAD", options.fail_allocations},
                      {"TARVEK_FAIL_ALLOCATION", std::to_string(fail_at)},
                      {"TARVEK_FAIL_ALLOCATION_MARK", mark_path},
                      // The sanitizers' runtime need not come first: the shim passes every other
                      // allocation on to it.
-                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
     }
     const pid_t pid = test_support::spawn(spawn);
     // The child has its copies; the write end of a pipe must close here for the reader's end.
-    close(spawn.in);
-    close(spawn.out);
-    if (spawn.err != spawn.out) {
-        close(spawn.err);
+    close(opened_in);
+    close(opened_out);
+    if (opened_err != opened_out) {
+        close(opened_err);
     }
 
     std::vector<pid_t> writers;
@@ -605,6 +700,12 @@ Observed run_once(const Options& options, const std::string& program, const Case
             seen.out = read_bytes(pipe_fds[0], c.pipe_bytes);
             close(pipe_fds[0]);
         }
+    }
+    if (c.sink == Sink::slow_pipe) {
+        // A reader that comes late: the program finds the pipe full and must wait for room.
+        usleep(200000);
+        seen.out = read_to_end(pipe_fds[0]);
+        close(pipe_fds[0]);
     }
     seen.status = test_support::wait_for(pid);
     for (const pid_t writer : writers) {
@@ -621,6 +722,11 @@ Observed run_once(const Options& options, const std::string& program, const Case
     } else if (c.err_sink != Sink::out) {
         seen.err = added_bytes(err_file);
     }
+    for (const auto& [name, bytes] : unchanged_before) {
+        if (read_all(work + "/" + name) != bytes) {
+            seen.changed.push_back(name);
+        }
+    }
     seen.allocation_failed = std::filesystem::exists(mark_path);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
@@ -635,6 +741,10 @@ bool as_expected(const Options& options, const Case& c, const Observed& seen) {
         std::cout << "  status: expected " << c.status << ", got " << seen.status
                   << (seen.status == -SIGALRM ? " (still running after the time limit)" : "")
                   << "\n";
+        ok = false;
+    }
+    for (const std::string& name : seen.changed) {
+        std::cout << "  " << name << " was changed\n";
         ok = false;
     }
     return ok;
@@ -667,6 +777,10 @@ constexpr long most_allocations = 10000;
 Outcome run_case(const Options& options, const std::string& program, const Case& c) {
     if (c.posix_only && options.crlf) {
         std::cout << "skip   " << c.name << ": a POSIX behaviour, not a Windows one\n";
+        return Outcome::skipped;
+    }
+    if (c.address_space_mib != 0 && !options.address_space_limits) {
+        std::cout << "skip   " << c.name << ": no address space limit in this build\n";
         return Outcome::skipped;
     }
     const bool drop = c.unprivileged && geteuid() == 0;
@@ -709,6 +823,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[first];
         if (arg == "--wrapper" && first + 1 < argc) {
             options.wrapper = split_words(argv[++first]);
+        } else if (arg == "--no-address-space-limits") {
+            options.address_space_limits = false;
         } else if (arg == "--crlf") {
             options.crlf = true;
         } else if (arg == "--fail-allocations" && first + 1 < argc) {
@@ -724,7 +840,7 @@ int main(int argc, char** argv) {
     }
     if (argc - first < 2) {
         std::cerr << "usage: e2e_runner [--wrapper \"COMMAND WORDS\"] [--crlf] "
-                     "[--fail-allocations SHIM] PROGRAM CASEFILE...\n";
+                     "[--no-address-space-limits] [--fail-allocations SHIM] PROGRAM CASEFILE...\n";
         return 2;
     }
     // Absolute, because each case runs in a directory of its own.

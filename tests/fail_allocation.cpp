@@ -1,10 +1,13 @@
 // A preloaded library that makes one allocation of the program fail: the Nth call of the
-// malloc family or of operator new, N from TARVEK_FAIL_ALLOCATION. (An operator new linked
+// malloc family or of operator new on the main thread, N from TARVEK_FAIL_ALLOCATION. (The
+// program's worker threads allocate nothing; what is allocated on them is the thread
+// library's or a sanitizer's own, and failing that would test those, not the program.) (An operator new linked
 // into the program itself allocates through malloc, so it is counted there.) When it has failed
 // that call it creates the file TARVEK_FAIL_ALLOCATION_MARK names, so that the test knows a failure
 // was injected. Every other call goes on to the allocator that would have served it.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,7 +96,7 @@ bool fails_now() {
         }
         fail_at = std::strtol(n, nullptr, 10);
     }
-    if (fail_at <= 0 || ++calls != fail_at) {
+    if (fail_at <= 0 || syscall(SYS_gettid) != getpid() || ++calls != fail_at) {
         return false;
     }
     if (const char* mark = std::getenv("TARVEK_FAIL_ALLOCATION_MARK")) {

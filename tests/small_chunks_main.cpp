@@ -1,6 +1,8 @@
 // The program with chunk boundaries anywhere: TARVEK_TEST_CHUNK_BYTES sets the size of the
-// chunks the threads take, and files of any size are threaded. For the comparison of the
-// threaded batch mode with the one-thread loop (tests/threads_test).
+// chunks the threads take, TARVEK_TEST_OUTPUT_FACTOR the output room of a chunk for each byte
+// of its text (0: room for one line, so the writer finishes nearly every chunk), and files of
+// any size are threaded. For the comparison of the threaded batch mode with the one-thread
+// loop (tests/threads_test and the end-to-end cases).
 #include "driver/entry.hpp"
 #include "driver/parallel_file.hpp"
 
@@ -9,6 +11,9 @@
 int main(int argc, char** argv) {
     if (const char* bytes = std::getenv("TARVEK_TEST_CHUNK_BYTES")) {
         tarvek::chunk_bytes = std::strtoul(bytes, nullptr, 10);
+    }
+    if (const char* factor = std::getenv("TARVEK_TEST_OUTPUT_FACTOR")) {
+        tarvek::chunk_output_factor = std::strtoul(factor, nullptr, 10);
     }
     tarvek::smallest_threaded_file_bytes = 0;
     tarvek::program_entry(argc, argv);

@@ -1,8 +1,9 @@
-// Output to standard output and standard error, and the display of the program's own texts.
+// Output to standard output and standard error: the one road every byte of the program takes,
+// with its blocks, its flush points and its failure check, and the display of the program's
+// own texts.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
 namespace tarvek {
 
@@ -12,38 +13,48 @@ namespace tarvek {
 #define TARVEK_PRINTF(fmt, args)
 #endif
 
-// Decides, once for each stream, how the program's own code page 437 texts are shown. Called
-// at start, before any output.
+// Decides, once for each stream, how output is collected and how the program's own code page
+// 437 texts are shown. Called at start, before any output and before any file is opened.
 void console_init();
 
 // Whether standard output is a terminal, where each line shows as it comes.
 bool stdout_is_terminal();
 
-// User text and plain ASCII: written unchanged to standard output (buffered).
+// User text and plain ASCII: written unchanged to standard output.
+void out_text(const char* text);
+void out_write(const char* data, std::size_t size);
+
+// Formatted output to standard output, out_reserve_max - 1 bytes at most.
 void out_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 
-// User text and plain ASCII: written unchanged to standard error (unbuffered). When standard
-// output goes to the same file or pipe, what it holds goes first, so that a message never
-// lands inside a result line.
+// User text and plain ASCII: written unchanged to standard error. When standard output goes
+// to the same file or pipe, what it holds goes first, so that a message never lands inside a
+// result line.
 void err_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 
 // The most out_reserve gives at once.
-constexpr std::size_t out_reserve_max = 1 << 16;
+constexpr std::size_t out_reserve_max = 2048;
 
-// Output formatted in place: out_reserve gives room for size bytes (out_reserve_max at most), the
-// caller formats into it and out_commit takes the bytes up to end. A redirected standard
-// output collects them and hands them to stdio a block at a time; a terminal gets them at once.
-// Every other output, and console_flush, first hands over what has collected, so nothing
-// changes order on any stream.
+// Output formatted in place: out_reserve gives room for size bytes (out_reserve_max at most),
+// the caller formats into it and out_commit takes the bytes up to end.
 char* out_reserve(std::size_t size);
 void out_commit(const char* end);
 
-// Hands collected output to stdio. The process end runs it too, before stdio's own flush.
-void console_flush();
+// Whether a write to standard output has failed: from then on nothing more reaches it.
+bool output_failed();
 
-// Writes out everything computed so far: collected output and stdio's buffer. Runs before the
-// program waits for input from a pipe or terminal, so that results flow through pipelines.
+// Writes out everything collected on both streams. Runs before the program waits for input
+// from a pipe or terminal, so that results flow through pipelines.
 void flush_output();
+
+// Writes out everything collected, at the end of the run; false when standard output could
+// not take all of the run's output.
+bool finish_output();
+
+// Sends nothing more to standard output or standard error, and drops what is collected for
+// it: the stream is the input file of a refused run, which must stay as it was.
+void detach_stdout();
+void detach_stderr();
 
 // The program's own code page 437 text (box drawing, the degree sign): written as the same
 // characters in UTF-8 where the stream is a terminal, and as the bytes themselves elsewhere.

@@ -76,9 +76,6 @@ TEST(WindowsConsole, NoneHere) {
         EXPECT_FALSE(stream_is_windows_console(fd)) << "fd " << fd;
         EXPECT_EQ(write_own_text_to_console(fd, "\xf8", 1), 0u) << "fd " << fd;
     }
-    windows_console_init();
-    EXPECT_FALSE(put_own_text_on_console(stdout, "\xf8", 1));
-    EXPECT_FALSE(put_own_text_on_console(stderr, "\xf8", 1));
     std::fclose(file);
     close(pipe_ends[0]);
     close(pipe_ends[1]);

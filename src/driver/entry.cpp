@@ -32,7 +32,7 @@ void program_entry(int count, char** args) {
     char* typed_file_name = count >= 2 ? copy_text(args[1]) : nullptr;
     fold_args(count, args);
     console_init();
-    out_printf("%s", banner);
+    out_text(banner);
     line_buffer = static_cast<char*>(std::malloc(line_buffer_bytes));
     if (line_buffer == nullptr || (count >= 2 && typed_file_name == nullptr)) {
         out_of_memory();

@@ -65,16 +65,17 @@ long long input_size(InputHandle input) {
                                                              : -1;
 }
 
-bool input_is_output(InputHandle input) {
+unsigned input_is_output(InputHandle input) {
     struct stat info;
     if (fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
+        return 0;
     }
     const off_t position = lseek(input, 0, SEEK_CUR);
     if (position < 0 || position >= info.st_size) {
-        return false;
+        return 0;
     }
-    return same_regular_file(info, STDOUT_FILENO) || same_regular_file(info, STDERR_FILENO);
+    return (same_regular_file(info, STDOUT_FILENO) ? input_is_stdout : 0) |
+           (same_regular_file(info, STDERR_FILENO) ? input_is_stderr : 0);
 }
 
 } // namespace tarvek

@@ -67,17 +67,17 @@ long long input_size(InputHandle input) {
     return input_may_wait(input) || input == unreadable_directory ? -1 : _filelengthi64(input);
 }
 
-bool input_is_output(InputHandle input) {
+unsigned input_is_output(InputHandle input) {
     BY_HANDLE_FILE_INFORMATION info;
     if (input == unreadable_directory || !file_identity(input, info)) {
-        return false;
+        return 0;
     }
     const long long position = _telli64(input);
     const long long size = _filelengthi64(input);
     if (position < 0 || position >= size) {
-        return false;
+        return 0;
     }
-    return same_file(info, _fileno(stdout)) || same_file(info, _fileno(stderr));
+    return (same_file(info, 1) ? input_is_stdout : 0) | (same_file(info, 2) ? input_is_stderr : 0);
 }
 
 } // namespace tarvek

@@ -8,22 +8,12 @@
 #include "driver/text_file.hpp"
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <new>
 
 namespace tarvek {
 
 namespace {
-
-// The one-thread loop's lines, printed as they come.
-struct PrintedLine {
-    const unsigned long long& line_number;
-
-    void echo(const char* text) { out_printf("%s", text); }
-    void error(const char* message) { print_line_error(line_number, message); }
-    void result() { print_result(); }
-};
 
 [[noreturn]] void read_error(const char* file_name) {
     err_printf("Error reading file %s\a\n", file_name);
@@ -36,6 +26,20 @@ void close_file(TextFile& file, const char* file_name) {
         err_printf("Couldn't close file %s\a\n", file_name);
         end_program(1);
     }
+}
+
+// Every result line is a valid input line: reading the output would never end. Nothing of the
+// run reaches a stream that writes to the input file, this message included, so the file
+// stays as it was.
+[[noreturn]] void refuse_input(unsigned streams, const char* file_name) {
+    if ((streams & input_is_stdout) != 0) {
+        detach_stdout();
+    }
+    if ((streams & input_is_stderr) != 0) {
+        detach_stderr();
+    }
+    err_printf("Input file %s is the output file\a\n", file_name);
+    end_program(1);
 }
 
 } // namespace
@@ -55,10 +59,8 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
     case TextFile::OpenStatus::no_memory:
         out_of_memory();
     }
-    // Every result line is a valid input line: reading the output would never end.
-    if (file->is_output()) {
-        err_printf("Input file %s is the output file\a\n", file_name);
-        end_program(1);
+    if (const unsigned streams = file->is_output(); streams != 0) {
+        refuse_input(streams, file_name);
     }
     file->set_wait_hook(flush_output);
     print_header();
@@ -80,7 +82,7 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
     PrintedLine out{line_number};
     for (;;) {
         // Once a write has failed nothing more reaches the output: stop instead of reading on.
-        if (std::ferror(stdout) != 0) {
+        if (output_failed()) {
             end_program(1);
         }
         ++line_number;

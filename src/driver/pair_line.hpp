@@ -14,6 +14,15 @@ constexpr const char* partial_coordinate_message = "Partial coordinate";
 // Writes the message of a bad line and sets error_flag.
 void print_line_error(unsigned long long line_number, const char* message);
 
+// The lines of the one-thread loop, printed as they come; line_number is the current line's.
+struct PrintedLine {
+    const unsigned long long& line_number;
+
+    void echo(const char* text);
+    void error(const char* message);
+    void result();
+};
+
 // Scans and evaluates line, whose first length characters can be read, and hands what it
 // gives to out: out.echo(text) for a comment or blank line when echo is 1 (the text from the
 // line's second character on, up to its first zero byte), out.error(message) for a bad line,

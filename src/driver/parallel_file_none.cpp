@@ -8,6 +8,12 @@ std::size_t chunk_bytes = 0;
 
 long long smallest_threaded_file_bytes = 0;
 
+std::size_t chunk_output_factor = 0;
+
+std::size_t threads_setting(const char*) {
+    return 0;
+}
+
 unsigned batch_threads(const TextFile&) {
     return 1;
 }

@@ -2,7 +2,6 @@
 
 #include "driver/console.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace tarvek {
@@ -17,11 +16,10 @@ void out_of_memory() {
 }
 
 void end_program(int status) {
-    // Lines still collected for stdio go first, so that a failed write of them is seen too.
-    console_flush();
     // Results that never reached their file must not pass for a clean run.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (!finish_output()) {
         err_printf("Error writing output\a\n");
+        finish_output();
         status = 1;
     }
     std::exit(status);

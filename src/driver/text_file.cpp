@@ -44,8 +44,8 @@ long TextFile::read_handle(void* context, unsigned char* buffer, std::size_t siz
     return read_input(*static_cast<const InputHandle*>(context), buffer, size);
 }
 
-bool TextFile::is_output() const {
-    return handle_ != -1 && input_is_output(handle_);
+unsigned TextFile::is_output() const {
+    return handle_ != -1 ? input_is_output(handle_) : 0;
 }
 
 bool TextFile::close() {

@@ -45,8 +45,8 @@ class TextFile {
     // errors. Only the block reader takes this, not the byte-at-a-time reference.
     void open_source(ReadFunction read, void* context, bool may_wait);
 
-    // Whether the open file is where the program's own output goes (see input_is_output).
-    bool is_output() const;
+    // Which standard streams write to the open file (see input_is_output); 0 for none.
+    unsigned is_output() const;
 
     // hook runs before every read that may wait for a writer (a pipe, a terminal), so that
     // what was computed from the lines before can be written out first.
@@ -77,7 +77,11 @@ class TextFile {
 
     static long read_handle(void* context, unsigned char* buffer, std::size_t size);
 
+  public:
+    // The most one read_text hands out.
     static constexpr std::size_t block_bytes = 1 << 16;
+
+  private:
 
     InputHandle handle_ = -1;
     std::FILE* stream_ = nullptr; // the byte-at-a-time reference reads through stdio
@@ -85,7 +89,7 @@ class TextFile {
     void* context_ = nullptr;
     bool may_wait_ = false;
     void (*wait_hook_)() = nullptr;
-    unsigned char block_[block_bytes + 1];
+    unsigned char block_[block_bytes];
     std::size_t pos_ = 0;  // next byte to hand out
     std::size_t end_ = 0;  // end of the translated bytes
     bool held_cr_ = false; // a carriage return at the end of a read, pending its successor

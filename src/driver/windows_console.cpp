@@ -11,9 +11,6 @@
 namespace tarvek {
 namespace {
 
-bool stdout_is_console = false;
-bool stderr_is_console = false;
-
 HANDLE handle_of(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
@@ -49,24 +46,6 @@ std::size_t write_own_text_to_console(int fd, const char* cp437_text, std::size_
         done += piece;
     }
     return done;
-}
-
-void windows_console_init() {
-    stdout_is_console = stream_is_windows_console(_fileno(stdout));
-    stderr_is_console = stream_is_windows_console(_fileno(stderr));
-}
-
-bool put_own_text_on_console(std::FILE* stream, const char* cp437_text, std::size_t size) {
-    if (!(stream == stdout ? stdout_is_console : stderr_is_console)) {
-        return false;
-    }
-    // What stdio holds for either stream was written before the text (both may be the one
-    // console), and a console failure leaves the rest to stdio, whose error the program reports.
-    std::fflush(stdout);
-    std::fflush(stream);
-    const std::size_t done = write_own_text_to_console(_fileno(stream), cp437_text, size);
-    std::fwrite(cp437_text + done, 1, size - done, stream);
-    return true;
 }
 
 } // namespace tarvek

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
 namespace tarvek {
 
@@ -14,15 +13,7 @@ bool stream_is_windows_console(int fd);
 
 // Writes the program's own code page 437 text to the console fd through its Unicode interface.
 // Returns how many bytes of text were written: size, or fewer when the console failed (0 where
-// there is no console).
+// there is no console); the caller writes the rest as bytes, whose failure it sees.
 std::size_t write_own_text_to_console(int fd, const char* cp437_text, std::size_t size);
-
-// Looks once at standard output and standard error; called at start, before any output.
-void windows_console_init();
-
-// The program's own text for stdout or stderr: when that stream is a Windows console, stdio's
-// buffer is written out first and the text goes to the console, and true is returned; false
-// when the caller writes the bytes itself.
-bool put_own_text_on_console(std::FILE* stream, const char* cp437_text, std::size_t size);
 
 } // namespace tarvek

@@ -11,10 +11,4 @@ std::size_t write_own_text_to_console(int, const char*, std::size_t) {
     return 0;
 }
 
-void windows_console_init() {}
-
-bool put_own_text_on_console(std::FILE*, const char*, std::size_t) {
-    return false;
-}
-
 } // namespace tarvek

@@ -21,10 +21,13 @@
 
 namespace test_support {
 
+// A descriptor for Spawn's streams: the child starts with that stream closed.
+constexpr int closed_stream = -2;
+
 struct Spawn {
     std::vector<std::string> argv; // argv[0] is looked up in PATH when it has no slash
     std::string dir;               // the child's working directory, unless empty
-    int in = -1;                   // descriptors for its standard streams; -1 leaves the stream
+    int in = -1; // descriptors for its standard streams; -1 leaves the stream, closed_stream closes it
     int out = -1;
     int err = -1;
     std::vector<std::pair<std::string, std::string>> env; // set in the child
@@ -56,6 +59,11 @@ inline pid_t spawn(const Spawn& spawn) {
     for (const auto& [from, to] : streams) {
         if (from >= 0 && from != to && dup2(from, to) < 0) {
             _exit(126);
+        }
+    }
+    for (const auto& [from, to] : streams) {
+        if (from == closed_stream) {
+            close(to);
         }
     }
     for (const auto& [name, value] : spawn.env) {
