@@ -62,13 +62,18 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
     if (const unsigned streams = file->is_output(); streams != 0) {
         refuse_input(streams, file_name);
     }
-    file->set_wait_hook(flush_output);
+    run_open_pair_file(*file, file_name, buffer, buffer_size, echo);
+}
+
+void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
+                        std::size_t buffer_size, int echo) {
+    file.set_wait_hook(flush_output);
     print_header();
 
-    if (const unsigned threads = batch_threads(*file); threads > 1) {
-        switch (run_pair_file_threads(*file, echo, threads)) {
+    if (const unsigned threads = batch_threads(file); threads > 1) {
+        switch (run_pair_file_threads(file, echo, threads)) {
         case ThreadsStatus::finished:
-            close_file(*file, file_name);
+            close_file(file, file_name);
             return;
         case ThreadsStatus::read_error:
             read_error(file_name);
@@ -87,7 +92,7 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
         }
         ++line_number;
         std::size_t length = 0;
-        const TextFile::ReadStatus status = file->read_line(buffer, buffer_size, &length);
+        const TextFile::ReadStatus status = file.read_line(buffer, buffer_size, &length);
         if (status == TextFile::ReadStatus::end) {
             break;
         }
@@ -96,7 +101,7 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
         }
         evaluate_line(buffer, length, echo, out);
     }
-    close_file(*file, file_name);
+    close_file(file, file_name);
 }
 
 } // namespace tarvek

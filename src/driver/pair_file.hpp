@@ -10,4 +10,11 @@ namespace tarvek {
 // ends the process with status 1; a bad line sets error_flag and the run goes on.
 void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size, int echo);
 
+class TextFile;
+
+// The same from the header on, for file, already open and allowed: the tests hand it a
+// scripted source.
+void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
+                        std::size_t buffer_size, int echo);
+
 } // namespace tarvek

@@ -34,10 +34,11 @@ TextFile::OpenStatus TextFile::open(const char* name) {
     return OpenStatus::opened;
 }
 
-void TextFile::open_source(ReadFunction read, void* context, bool may_wait) {
+void TextFile::open_source(ReadFunction read, void* context, bool may_wait, long long size) {
     read_ = read;
     context_ = context;
     may_wait_ = may_wait;
+    source_size_ = size;
 }
 
 long TextFile::read_handle(void* context, unsigned char* buffer, std::size_t size) {
@@ -153,7 +154,10 @@ TextFile::ReadStatus TextFile::read_text(const char*& data, std::size_t& size) {
 }
 
 long long TextFile::regular_size() const {
-    return handle_ == -1 || may_wait_ ? -1 : input_size(handle_);
+    if (may_wait_) {
+        return -1;
+    }
+    return handle_ == -1 ? source_size_ : input_size(handle_);
 }
 
 // The reference the block reader is checked against: one byte at a time through stdio.

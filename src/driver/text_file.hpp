@@ -42,8 +42,9 @@ class TextFile {
     OpenStatus open(const char* name);
 
     // Reads from read(context, ...) instead of a file, for the tests of short reads and
-    // errors. Only the block reader takes this, not the byte-at-a-time reference.
-    void open_source(ReadFunction read, void* context, bool may_wait);
+    // errors; size is what regular_size reports. Only the block reader takes this, not the
+    // byte-at-a-time reference.
+    void open_source(ReadFunction read, void* context, bool may_wait, long long size = -1);
 
     // Which standard streams write to the open file (see input_is_output); 0 for none.
     unsigned is_output() const;
@@ -88,6 +89,7 @@ class TextFile {
     ReadFunction read_ = nullptr;
     void* context_ = nullptr;
     bool may_wait_ = false;
+    long long source_size_ = -1; // what regular_size reports for a source of open_source
     void (*wait_hook_)() = nullptr;
     unsigned char block_[block_bytes];
     std::size_t pos_ = 0;  // next byte to hand out
