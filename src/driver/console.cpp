@@ -1,8 +1,9 @@
 #include "driver/console.hpp"
 
+#include "driver/cp437.hpp"
 #include "driver/std_streams.hpp"
+#include "driver/windows_console.hpp"
 
-#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,18 +11,6 @@
 
 namespace tarvek {
 namespace {
-
-// The upper half of code page 437 in UTF-8, indexed by byte - 0x80.
-constexpr std::array<const char*, 128> cp437_upper_utf8{
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
-};
 
 // The UTF-8 form of a code page 437 character is at most this long.
 constexpr std::size_t utf8_bytes_a_char = 3;
@@ -40,6 +29,7 @@ struct Collected {
     bool collects = false; // false: every output is written at once
     bool utf8 = false;     // the program's own texts go out as UTF-8
     bool detached = false; // the stream takes nothing more
+    bool console = false;  // a Windows console: the program's own texts go out as characters
     std::size_t pending = 0;
 };
 
@@ -89,6 +79,26 @@ void out_added() {
     }
 }
 
+// The program's own text on a Windows console, after everything the stream holds: as the
+// characters it stands for, whatever the console's code page.
+void own_text_to_console(int stream, const char* text, std::size_t size) {
+    bool writable = false;
+    if (stream == stdout_stream) {
+        write_out(out.pending);
+        writable = !out.detached && !out_failed;
+    } else {
+        write_err();
+        writable = !err.detached;
+    }
+    if (!writable) {
+        return;
+    }
+    const std::size_t done = write_own_text_to_console(stream, text, size);
+    if (!write_stream(stream, text + done, size - done) && stream == stdout_stream) {
+        out_failed = true;
+    }
+}
+
 char* copy_own_text(char* dest, const char* text, bool utf8) {
     for (; *text != '\0'; ++text) {
         const auto byte = static_cast<unsigned char>(*text);
@@ -125,8 +135,11 @@ void console_init() {
     out.utf8 = stream_is_terminal(stdout_stream);
     err.utf8 = stream_is_terminal(stderr_stream);
     shared_target = streams_share_target();
-    out.collects = !out.utf8;
-    err.collects = !err.utf8 && !shared_target;
+    // A Windows console, like a terminal, shows each line as it comes.
+    out.console = stream_is_windows_console(stdout_stream);
+    err.console = stream_is_windows_console(stderr_stream);
+    out.collects = !out.utf8 && !out.console;
+    err.collects = !err.utf8 && !err.console && !shared_target;
 }
 
 bool stdout_is_terminal() {
@@ -162,6 +175,12 @@ char* out_reserve(std::size_t) {
 }
 
 void out_commit(const char* end) {
+    // What is formatted in place is a result line: the program's own text.
+    if (out.console) {
+        const char* const start = out_block + out.pending;
+        own_text_to_console(stdout_stream, start, static_cast<std::size_t>(end - start));
+        return;
+    }
     out.pending = static_cast<std::size_t>(end - out_block);
     out_added();
 }
@@ -250,6 +269,10 @@ void err_write(const char* data, std::size_t size) {
 }
 
 void out_cp437(const char* text) {
+    if (out.console) {
+        own_text_to_console(stdout_stream, text, std::strlen(text));
+        return;
+    }
     out_commit(copy_own_text(out_reserve(out_reserve_max), text, out.utf8));
 }
 
@@ -259,6 +282,10 @@ char* copy_cp437_for_stdout(char* dest, const char* text) {
 
 void err_cp437(const char* text) {
     before_error_output();
+    if (err.console) {
+        own_text_to_console(stderr_stream, text, std::strlen(text));
+        return;
+    }
     if (err_block_bytes - err.pending < utf8_bytes_a_char * std::strlen(text)) {
         write_err();
     }
