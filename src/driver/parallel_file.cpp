@@ -7,7 +7,9 @@
 #include "driver/report.hpp"
 
 #include <pthread.h>
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -360,6 +362,15 @@ class RangeCutter {
     bool done_ = false;
 };
 
+// A worker's stack, no smaller than the system allows.
+std::size_t stack_bytes() {
+#if defined(PTHREAD_STACK_MIN)
+    return std::max<std::size_t>(worker_stack_bytes, PTHREAD_STACK_MIN);
+#else
+    return worker_stack_bytes;
+#endif
+}
+
 class WorkerPool {
   public:
     WorkerPool(const TextFile& file, int echo) : file_(file), echo_(echo) {}
@@ -395,8 +406,7 @@ class WorkerPool {
         if (pthread_attr_init(&attributes) != 0) {
             return 0;
         }
-        pthread_attr_setstacksize(&attributes,
-                                  std::max<std::size_t>(worker_stack_bytes, PTHREAD_STACK_MIN));
+        pthread_attr_setstacksize(&attributes, stack_bytes());
         while (workers_started_ < count &&
                pthread_create(&workers_[workers_started_], &attributes, run, this) == 0) {
             ++workers_started_;
@@ -479,10 +489,13 @@ class WorkerPool {
 };
 
 unsigned cpus_to_run_on() {
+#if defined(__linux__)
+    // The CPUs this process may run on, which taskset or a container may have narrowed.
     cpu_set_t cpus;
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
         return static_cast<unsigned>(CPU_COUNT(&cpus));
     }
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
