@@ -16,6 +16,10 @@ constexpr int stderr_stream = 2;
 // the messages, which is all a closed standard error can do with them.
 void plug_closed_streams();
 
+// Gives a pipe on standard output a larger buffer where the system allows one: a reader that
+// is a moment late then finds the program still at work instead of waiting for room.
+void widen_stdout_pipe();
+
 // Whether the stream was closed when the program started (and now holds a placeholder).
 bool stream_was_closed(int stream);
 

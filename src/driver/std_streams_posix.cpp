@@ -30,6 +30,18 @@ void plug_closed_streams() {
     }
 }
 
+void widen_stdout_pipe() {
+#if defined(F_SETPIPE_SZ)
+    // What an unprivileged process may ask for by default; a refusal leaves the pipe as it was.
+    constexpr int pipe_bytes = 1 << 20;
+    struct stat out;
+    if (!closed_at_start[stdout_stream] && fstat(stdout_stream, &out) == 0 &&
+        S_ISFIFO(out.st_mode)) {
+        static_cast<void>(fcntl(stdout_stream, F_SETPIPE_SZ, pipe_bytes));
+    }
+#endif
+}
+
 bool stream_was_closed(int stream) {
     return closed_at_start[stream];
 }

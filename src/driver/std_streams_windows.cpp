@@ -31,6 +31,9 @@ void plug_closed_streams() {
     }
 }
 
+// A pipe's buffer is set by whoever made it.
+void widen_stdout_pipe() {}
+
 bool stream_was_closed(int stream) {
     return closed_at_start[stream];
 }
