@@ -137,8 +137,8 @@ PointPair tie_pair(const Tie& tie, PairMaker& maker) {
 // What the coordinate reading makes of a point's canonical spelling (every spelling of an angle
 // reads as the same double).
 double radians(int seconds, bool negative) {
-    const double degrees = decimal_degrees(seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return degrees / degrees_per_radian * (negative ? -1.0 : 1.0);
+    return signed_radians(decimal_degrees(seconds / 3600, seconds / 60 % 60, seconds % 60),
+                          negative);
 }
 
 // The same printed field: tenths rounded from the exact value, ties to even, and the sign.
