@@ -1,6 +1,6 @@
 // The fast solution against the extended one on generated pairs of every kind: wherever the
 // fast one answers, it must print the same digits (the course the same double); where it
-// declines, the program goes the extended way, so that is only counted.
+// declines, the program goes the extended way, and each kind's share of those is bounded.
 //
 //   fast_against_extended PAIRS SEED [THREADS]
 //
@@ -44,12 +44,29 @@ constexpr int kind_count = test_support::pair_kinds + 1; // the pair maker's kin
 constexpr int tie_kind = test_support::pair_kinds;
 constexpr std::uint64_t chunk_pairs = 1 << 16;
 
-const char* kind_name(int kind) {
-    static const char* const names[kind_count] = {
-        "identical", "antipodes", "pole",    "180th meridian", "opposite meridians", "one meridian",
-        "short hop", "parallel",  "special", "uniform",        "near antipodes",     "ties"};
-    return names[kind];
-}
+// Each kind's name and the largest share of its pairs, in percent, that may go the extended
+// way: several times what the margins decline (bench/README.md has the shares of 83 million
+// pairs a kind), so that a fast solution declining what it can answer fails as surely as one
+// that prints other digits.
+struct Kind {
+    const char* name;
+    double max_fallback_percent;
+};
+
+constexpr Kind kinds[kind_count] = {
+    {"identical", 0.001},         // the near form leaves one candidate: none of 83 million
+    {"antipodes", 0.001},         // likewise
+    {"pole", 0.01},               // margins of 2e-6 of a tenth: about 1 pair in 100,000
+    {"180th meridian", 0.01},     // likewise
+    {"opposite meridians", 0.01}, // likewise
+    {"one meridian", 0.01},       // likewise
+    {"short hop", 0.001},         // the near form, one or two candidates: none of 83 million
+    {"parallel", 0.01},           // margins of 2e-6 of a tenth: about 1 pair in 100,000
+    {"special", 0.01},            // likewise
+    {"uniform", 0.01},            // likewise
+    {"near antipodes", 0.001},    // likewise: 4 of 83 million
+    {"ties", 10.0},               // within 2e-5 of a half, the margins at most 2e-6 of it
+};
 
 // A difference of coordinates whose distance sits on a rounding boundary: along a meridian
 // (parallel_seconds < 0) or along the parallel of that latitude.
@@ -200,7 +217,7 @@ void check_pair(int kind, const PointPair& pair, Counts& counts) {
         std::snprintf(line, sizeof line,
                       "%s %s (%s): fast %.17g %.17g %.17g %.17g, extended %.17g %.17g %.17g "
                       "%.17g (status %d)",
-                      point_text(a).c_str(), point_text(b).c_str(), kind_name(kind), fast.miles,
+                      point_text(a).c_str(), point_text(b).c_str(), kinds[kind].name, fast.miles,
                       fast.nautical_miles, fast.kilometres, fast.course, extended.miles,
                       extended.nautical_miles, extended.kilometres, extended.course, status);
         counts.examples.push_back(line);
@@ -259,7 +276,7 @@ int main(int argc, char** argv) {
     std::printf("%-20s %12s %12s %9s %9s\n", "kind", "pairs", "fallbacks", "share", "failures");
     std::uint64_t pairs = 0, fallbacks = 0, failures = 0;
     for (int k = 0; k < kind_count; ++k) {
-        std::printf("%-20s %12llu %12llu %8.4f%% %9llu\n", kind_name(k),
+        std::printf("%-20s %12llu %12llu %8.4f%% %9llu\n", kinds[k].name,
                     static_cast<unsigned long long>(counts.pairs[k]),
                     static_cast<unsigned long long>(counts.fallbacks[k]),
                     counts.pairs[k] ? 100.0 * counts.fallbacks[k] / counts.pairs[k] : 0.0,
@@ -276,5 +293,15 @@ int main(int argc, char** argv) {
     for (const std::string& e : counts.examples) {
         std::printf("FAILED %s\n", e.c_str());
     }
-    return failures == 0 ? 0 : 1;
+    bool declined_too_often = false;
+    for (int k = 0; k < kind_count; ++k) {
+        const double percent =
+            counts.pairs[k] ? 100.0 * counts.fallbacks[k] / counts.pairs[k] : 0.0;
+        if (percent > kinds[k].max_fallback_percent) {
+            std::printf("FAILED %s: %.4f%% of the pairs went the extended way, more than %g%%\n",
+                        kinds[k].name, percent, kinds[k].max_fallback_percent);
+            declined_too_often = true;
+        }
+    }
+    return failures == 0 && !declined_too_often ? 0 : 1;
 }
