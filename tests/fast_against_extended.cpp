@@ -24,10 +24,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+#include <version>
+
+// Threads where the C++ library has them: mingw-w64's default thread model has no std::thread,
+// and there every chunk runs on the main thread.
+#if defined(__cpp_lib_jthread)
+#include <mutex>
+#include <thread>
+#define TARVEK_TEST_THREADS 1
+#else
+#define TARVEK_TEST_THREADS 0
+#endif
 
 namespace {
 
@@ -239,6 +248,47 @@ void check_chunk(std::uint64_t seed, std::uint64_t chunk, std::uint64_t pairs,
     }
 }
 
+// Checks total pairs in chunks, on up to threads threads.
+Counts check_chunks(std::uint64_t seed, std::uint64_t total, const std::vector<Tie>& ties,
+                    unsigned threads) {
+    const std::uint64_t chunks = (total + chunk_pairs - 1) / chunk_pairs;
+    std::atomic<std::uint64_t> next{0};
+    const auto check_next_chunks = [&](Counts& mine) {
+        for (std::uint64_t chunk; (chunk = next++) < chunks;) {
+            const std::uint64_t pairs = std::min(chunk_pairs, total - chunk * chunk_pairs);
+            check_chunk(seed, chunk, pairs, ties, mine);
+        }
+    };
+    Counts counts;
+#if TARVEK_TEST_THREADS
+    std::mutex merge;
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            Counts mine;
+            check_next_chunks(mine);
+            const std::lock_guard<std::mutex> lock(merge);
+            counts.add(mine);
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+#else
+    (void)threads;
+    check_next_chunks(counts);
+#endif
+    return counts;
+}
+
+unsigned default_threads() {
+#if TARVEK_TEST_THREADS
+    return std::min(16u, std::thread::hardware_concurrency());
+#else
+    return 1;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -248,30 +298,12 @@ int main(int argc, char** argv) {
     }
     const std::uint64_t total = std::strtoull(argv[1], nullptr, 10);
     const std::uint64_t seed = std::strtoull(argv[2], nullptr, 10);
-    unsigned threads = argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
-                                 : std::min(16u, std::thread::hardware_concurrency());
-    threads = std::max(1u, threads);
+    unsigned threads =
+        argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : default_threads();
+    threads = TARVEK_TEST_THREADS ? std::max(1u, threads) : 1;
 
     const std::vector<Tie> ties = find_ties();
-    const std::uint64_t chunks = (total + chunk_pairs - 1) / chunk_pairs;
-    std::atomic<std::uint64_t> next{0};
-    std::mutex merge;
-    Counts counts;
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            Counts mine;
-            for (std::uint64_t chunk; (chunk = next++) < chunks;) {
-                const std::uint64_t pairs = std::min(chunk_pairs, total - chunk * chunk_pairs);
-                check_chunk(seed, chunk, pairs, ties, mine);
-            }
-            const std::lock_guard<std::mutex> lock(merge);
-            counts.add(mine);
-        });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    const Counts counts = check_chunks(seed, total, ties, threads);
 
     std::printf("%-20s %12s %12s %9s %9s\n", "kind", "pairs", "fallbacks", "share", "failures");
     std::uint64_t pairs = 0, fallbacks = 0, failures = 0;
