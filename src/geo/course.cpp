@@ -53,6 +53,8 @@ double formula_course(double lon1, double lon2, const CourseAngles& g, const Cou
     return course;
 }
 
+// The one place the terms are computed: the fast distance's bound takes them to be the very
+// doubles the course uses.
 CourseTerms course_terms(const CourseAngles& g) {
     return {std::tan(g.h), std::sin(g.s), std::cos(g.s), std::sin(g.d), std::cos(g.d)};
 }
@@ -66,6 +68,7 @@ CourseAngles course_angles(double lat1, double lon1, double lat2, double lon2) {
         delta = two_pi - delta;
         crossed = true;
     }
+    // The colatitudes.
     const double a = half_pi - lat1;
     const double b = half_pi - lat2;
     return {delta, crossed, delta / 2, (a + b) / 2, (b - a) / 2};
@@ -73,6 +76,7 @@ CourseAngles course_angles(double lat1, double lon1, double lat2, double lon2) {
 
 double initial_course(double lat1, double lon1, double lat2, double lon2, CourseTerms* terms) {
     const CourseAngles g = course_angles(lat1, lon1, lat2, lon2);
+    // The fast distance needs them on the special meridians too, where the course does not.
     if (terms != nullptr) {
         *terms = course_terms(g);
     }

@@ -22,7 +22,7 @@ double great_circle_miles(double lat1, double lon1, double lat2, double lon2) {
     if (!(c >= -1.0 && c <= 1.0)) {
         return distance_failure_miles;
     }
-    return std::acos(c) * earth_radius_miles;
+    return arc_miles(c);
 }
 
 } // namespace tarvek

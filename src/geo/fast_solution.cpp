@@ -93,12 +93,12 @@ bool solve_near(double y, double side, PairResult& result) {
         return false;
     }
     // side * (1 - k 2^-53) is exact for these k.
-    set_distance(result, std::acos(side * (1 - first * step_near_one)) * earth_radius_miles);
+    set_distance(result, arc_miles(side * (1 - first * step_near_one)));
     if (last == first) {
         return true;
     }
     PairResult other{};
-    set_distance(other, std::acos(side * (1 - last * step_near_one)) * earth_radius_miles);
+    set_distance(other, arc_miles(side * (1 - last * step_near_one)));
     return same_print(result, other);
 }
 
@@ -125,7 +125,7 @@ bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& 
         return solve_near(one_plus_c, -1.0, result);
     }
     const double c = one_minus_c <= one_plus_c ? 1 - one_minus_c : one_plus_c - 1;
-    set_distance(result, std::acos(c) * earth_radius_miles);
+    set_distance(result, arc_miles(c));
     return clear_of_half(result.miles, miles_tenths_margin) &&
            clear_of_half(result.nautical_miles, nautical_tenths_margin) &&
            clear_of_half(result.kilometres, kilometre_tenths_margin);

@@ -3,6 +3,8 @@
 
 #include "coords/per_thread.hpp"
 
+#include <cmath>
+
 namespace tarvek {
 
 // The results of the last successful evaluation.
@@ -28,6 +30,12 @@ constexpr double nautical_miles_per_mile = 0.868976241;
 constexpr double miles_per_kilometre = 0.6215;
 // Returned by great_circle_miles when the cosine of the central angle is out of range.
 constexpr double distance_failure_miles = -1.0;
+
+// The miles of the arc whose cosine is c: the last step of the distance in both solutions, so
+// that a cosine known exactly gives the very double of the definition.
+inline double arc_miles(double c) {
+    return std::acos(c) * earth_radius_miles;
+}
 
 // The distance fields of result from its miles, each unit rounded once. Inline: the fast
 // solution sets them once or twice a pair.
