@@ -5,11 +5,11 @@
 //   fast_against_extended PAIRS SEED [THREADS]
 //
 // Pairs come in chunks seeded from SEED and the chunk's number, so the pairs and the result do
-// not depend on THREADS (default: the processor count, at most 16). The kinds are those of
-// support/pair_maker.hpp and ties: pairs whose distance, in one of the three units, lies within
-// 2e-5 of a tenth from a rounding boundary, on meridians and parallels where the distance
-// depends only on the difference of two coordinates, so that every placement of that
-// difference sits on the same boundary.
+// not depend on THREADS (default: the processor count, at most 16; one where the C++ library
+// has no threads). The kinds are those of support/pair_maker.hpp and ties: pairs whose
+// distance, in one of the three units, lies within 2e-5 of a tenth from a rounding boundary, on
+// meridians and parallels where the distance depends only on the difference of two
+// coordinates, so that every placement of that difference sits on the same boundary.
 #include "support/pair_maker.hpp"
 
 #include "coords/coords.hpp"

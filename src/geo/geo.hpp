@@ -91,7 +91,7 @@ int solve_extended(double lat1, double lon1, double lat2, double lon2, PairResul
 enum class Solved {
     fast,     // the fast solution was certain of every printed digit
     extended, // the extended solution, where the fast one declined
-    failed,   // the distance failed; result unspecified
+    failed,   // the distance failed; result is not to be used
 };
 
 // The solution of a pair as the program takes it: the fast one where it answers, the extended
