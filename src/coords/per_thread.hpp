@@ -1,4 +1,4 @@
-// The per-line state (coordinate texts, slot fields, point pair, result, message) has one copy
+// The per-line state (coordinate texts, slot values, point pair, result, message) has one copy
 // for each thread where the batch mode evaluates a file on several threads. The Windows build
 // has no threads, and there it stays plain global state.
 #pragma once
