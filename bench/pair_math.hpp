@@ -3,7 +3,6 @@
 #pragma once
 
 #include "coords/coords.hpp"
-#include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
 
 #include <cstdlib>
@@ -15,7 +14,7 @@ struct ParsedCoord {
     int degrees;
     double minutes;
     double seconds;
-    double sign; // -1.0 south or west, 1.0 north or east
+    bool south_or_west;
 };
 
 struct ParsedPair {
@@ -31,11 +30,11 @@ inline ParsedCoord parse_coord(const char* text, int degree_digits) {
     const int seconds = (text[degree_digits + 2] - '0') * 10 + (text[degree_digits + 3] - '0');
     const char hemisphere = text[degree_digits + 4];
     return {degrees, static_cast<double>(minutes), static_cast<double>(seconds),
-            hemisphere == 'S' || hemisphere == 'W' ? -1.0 : 1.0};
+            hemisphere == 'S' || hemisphere == 'W'};
 }
 
 inline double coord_radians(const ParsedCoord& c) {
-    return decimal_degrees(c.degrees, c.minutes, c.seconds) / degrees_per_radian * c.sign;
+    return signed_radians(decimal_degrees(c.degrees, c.minutes, c.seconds), c.south_or_west);
 }
 
 struct PairRadians {
@@ -52,10 +51,7 @@ inline PairRadians pair_radians(const ParsedPair& p) {
 inline PairResult pair_math(const ParsedPair& p, bool& fast) {
     const PairRadians r = pair_radians(p);
     PairResult result{};
-    fast = solve_fast(r.lat1, r.lon1, r.lat2, r.lon2, result);
-    if (!fast) {
-        solve_extended(r.lat1, r.lon1, r.lat2, r.lon2, result);
-    }
+    fast = solve_pair(r.lat1, r.lon1, r.lat2, r.lon2, result) == Solved::fast;
     return result;
 }
 

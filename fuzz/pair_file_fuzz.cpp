@@ -1,6 +1,6 @@
 // Fuzzes the batch file mode: the input is written to a temporary file, which goes through
-// the whole batch loop with the echo off and on. Results go to /dev/null; run with
-// -close_fd_mask=2 to keep the line errors off the screen.
+// the whole batch loop with the echo off and on, and must find an error both times or neither.
+// Results go to /dev/null; run with -close_fd_mask=2 to keep the line errors off the screen.
 #include "driver/pair_file.hpp"
 #include "driver/process.hpp"
 #include "temp_input.hpp"
@@ -32,13 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
         std::abort();
     }
+    // The echo copies comment and blank lines and nothing more: the same lines are errors with
+    // it and without.
+    unsigned char error_flags[2] = {};
     for (const int echo : {0, 1}) {
         tarvek::error_flag = 0;
         tarvek::run_pair_file(fuzz::input_path.c_str(), file_line_buffer, tarvek::line_buffer_bytes,
                               echo);
-        if (tarvek::error_flag > 1) {
-            std::abort();
-        }
+        error_flags[echo] = tarvek::error_flag;
+    }
+    if (error_flags[0] != error_flags[1]) {
+        std::abort();
     }
     return 0;
 }

@@ -1,15 +1,15 @@
 // The fast solution against the extended one on generated pairs of every kind: wherever the
 // fast one answers, it must print the same digits (the course the same double); where it
-// declines, the program goes the extended way, so that is only counted.
+// declines, the program goes the extended way, and each kind's share of those is bounded.
 //
 //   fast_against_extended PAIRS SEED [THREADS]
 //
 // Pairs come in chunks seeded from SEED and the chunk's number, so the pairs and the result do
-// not depend on THREADS (default: the processor count, at most 16). The kinds are those of
-// support/pair_maker.hpp and ties: pairs whose distance, in one of the three units, lies within
-// 2e-5 of a tenth from a rounding boundary, on meridians and parallels where the distance
-// depends only on the difference of two coordinates, so that every placement of that
-// difference sits on the same boundary.
+// not depend on THREADS (default: the processor count, at most 16; one where the C++ library
+// has no threads). The kinds are those of support/pair_maker.hpp and ties: pairs whose
+// distance, in one of the three units, lies within 2e-5 of a tenth from a rounding boundary, on
+// meridians and parallels where the distance depends only on the difference of two
+// coordinates, so that every placement of that difference sits on the same boundary.
 #include "support/pair_maker.hpp"
 
 #include "coords/coords.hpp"
@@ -24,10 +24,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+#include <version>
+
+// Threads where the C++ library has them: mingw-w64's default thread model has no std::thread,
+// and there every chunk runs on the main thread.
+#if defined(__cpp_lib_jthread)
+#include <mutex>
+#include <thread>
+#define TARVEK_TEST_THREADS 1
+#else
+#define TARVEK_TEST_THREADS 0
+#endif
 
 namespace {
 
@@ -44,12 +53,29 @@ constexpr int kind_count = test_support::pair_kinds + 1; // the pair maker's kin
 constexpr int tie_kind = test_support::pair_kinds;
 constexpr std::uint64_t chunk_pairs = 1 << 16;
 
-const char* kind_name(int kind) {
-    static const char* const names[kind_count] = {
-        "identical", "antipodes", "pole",    "180th meridian", "opposite meridians", "one meridian",
-        "short hop", "parallel",  "special", "uniform",        "near antipodes",     "ties"};
-    return names[kind];
-}
+// Each kind's name and the largest share of its pairs, in percent, that may go the extended
+// way: several times what the margins decline (bench/README.md has the shares of 83 million
+// pairs a kind), so that a fast solution declining what it can answer fails as surely as one
+// that prints other digits.
+struct Kind {
+    const char* name;
+    double max_fallback_percent;
+};
+
+constexpr Kind kinds[kind_count] = {
+    {"identical", 0.001},         // the near form leaves one candidate: none of 83 million
+    {"antipodes", 0.001},         // likewise
+    {"pole", 0.01},               // margins of 2e-6 of a tenth: about 1 pair in 100,000
+    {"180th meridian", 0.01},     // likewise
+    {"opposite meridians", 0.01}, // likewise
+    {"one meridian", 0.01},       // likewise
+    {"short hop", 0.001},         // the near form, one or two candidates: none of 83 million
+    {"parallel", 0.01},           // margins of 2e-6 of a tenth: about 1 pair in 100,000
+    {"special", 0.01},            // likewise
+    {"uniform", 0.01},            // likewise
+    {"near antipodes", 0.001},    // likewise: 4 of 83 million
+    {"ties", 10.0},               // within 2e-5 of a half, the margins at most 2e-6 of it
+};
 
 // A difference of coordinates whose distance sits on a rounding boundary: along a meridian
 // (parallel_seconds < 0) or along the parallel of that latitude.
@@ -137,8 +163,8 @@ PointPair tie_pair(const Tie& tie, PairMaker& maker) {
 // What the coordinate reading makes of a point's canonical spelling (every spelling of an angle
 // reads as the same double).
 double radians(int seconds, bool negative) {
-    const double degrees = decimal_degrees(seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return degrees / degrees_per_radian * (negative ? -1.0 : 1.0);
+    return signed_radians(decimal_degrees(seconds / 3600, seconds / 60 % 60, seconds % 60),
+                          negative);
 }
 
 // The same printed field: tenths rounded from the exact value, ties to even, and the sign.
@@ -200,7 +226,7 @@ void check_pair(int kind, const PointPair& pair, Counts& counts) {
         std::snprintf(line, sizeof line,
                       "%s %s (%s): fast %.17g %.17g %.17g %.17g, extended %.17g %.17g %.17g "
                       "%.17g (status %d)",
-                      point_text(a).c_str(), point_text(b).c_str(), kind_name(kind), fast.miles,
+                      point_text(a).c_str(), point_text(b).c_str(), kinds[kind].name, fast.miles,
                       fast.nautical_miles, fast.kilometres, fast.course, extended.miles,
                       extended.nautical_miles, extended.kilometres, extended.course, status);
         counts.examples.push_back(line);
@@ -222,6 +248,47 @@ void check_chunk(std::uint64_t seed, std::uint64_t chunk, std::uint64_t pairs,
     }
 }
 
+// Checks total pairs in chunks, on up to threads threads.
+Counts check_chunks(std::uint64_t seed, std::uint64_t total, const std::vector<Tie>& ties,
+                    unsigned threads) {
+    const std::uint64_t chunks = (total + chunk_pairs - 1) / chunk_pairs;
+    std::atomic<std::uint64_t> next{0};
+    const auto check_next_chunks = [&](Counts& mine) {
+        for (std::uint64_t chunk; (chunk = next++) < chunks;) {
+            const std::uint64_t pairs = std::min(chunk_pairs, total - chunk * chunk_pairs);
+            check_chunk(seed, chunk, pairs, ties, mine);
+        }
+    };
+    Counts counts;
+#if TARVEK_TEST_THREADS
+    std::mutex merge;
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            Counts mine;
+            check_next_chunks(mine);
+            const std::lock_guard<std::mutex> lock(merge);
+            counts.add(mine);
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+#else
+    (void)threads;
+    check_next_chunks(counts);
+#endif
+    return counts;
+}
+
+unsigned default_threads() {
+#if TARVEK_TEST_THREADS
+    return std::min(16u, std::thread::hardware_concurrency());
+#else
+    return 1;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -231,35 +298,17 @@ int main(int argc, char** argv) {
     }
     const std::uint64_t total = std::strtoull(argv[1], nullptr, 10);
     const std::uint64_t seed = std::strtoull(argv[2], nullptr, 10);
-    unsigned threads = argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
-                                 : std::min(16u, std::thread::hardware_concurrency());
-    threads = std::max(1u, threads);
+    unsigned threads =
+        argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : default_threads();
+    threads = TARVEK_TEST_THREADS ? std::max(1u, threads) : 1;
 
     const std::vector<Tie> ties = find_ties();
-    const std::uint64_t chunks = (total + chunk_pairs - 1) / chunk_pairs;
-    std::atomic<std::uint64_t> next{0};
-    std::mutex merge;
-    Counts counts;
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            Counts mine;
-            for (std::uint64_t chunk; (chunk = next++) < chunks;) {
-                const std::uint64_t pairs = std::min(chunk_pairs, total - chunk * chunk_pairs);
-                check_chunk(seed, chunk, pairs, ties, mine);
-            }
-            const std::lock_guard<std::mutex> lock(merge);
-            counts.add(mine);
-        });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    const Counts counts = check_chunks(seed, total, ties, threads);
 
     std::printf("%-20s %12s %12s %9s %9s\n", "kind", "pairs", "fallbacks", "share", "failures");
     std::uint64_t pairs = 0, fallbacks = 0, failures = 0;
     for (int k = 0; k < kind_count; ++k) {
-        std::printf("%-20s %12llu %12llu %8.4f%% %9llu\n", kind_name(k),
+        std::printf("%-20s %12llu %12llu %8.4f%% %9llu\n", kinds[k].name,
                     static_cast<unsigned long long>(counts.pairs[k]),
                     static_cast<unsigned long long>(counts.fallbacks[k]),
                     counts.pairs[k] ? 100.0 * counts.fallbacks[k] / counts.pairs[k] : 0.0,
@@ -276,5 +325,15 @@ int main(int argc, char** argv) {
     for (const std::string& e : counts.examples) {
         std::printf("FAILED %s\n", e.c_str());
     }
-    return failures == 0 ? 0 : 1;
+    bool declined_too_often = false;
+    for (int k = 0; k < kind_count; ++k) {
+        const double percent =
+            counts.pairs[k] ? 100.0 * counts.fallbacks[k] / counts.pairs[k] : 0.0;
+        if (percent > kinds[k].max_fallback_percent) {
+            std::printf("FAILED %s: %.4f%% of the pairs went the extended way, more than %g%%\n",
+                        kinds[k].name, percent, kinds[k].max_fallback_percent);
+            declined_too_often = true;
+        }
+    }
+    return failures == 0 && !declined_too_often ? 0 : 1;
 }

@@ -109,22 +109,14 @@ void acos_of(double c) {
     acos_worst.add(c, std::acos(c), exact_acos(c), c == 1 || c == -1 ? 0 : slope);
 }
 
-// The half-sum and half-difference of the colatitudes, and half the longitude difference, as
-// the course forms them, and the cosine of the distance as the extended sum rounds it.
+// The angles of the course's functions and the cosine of the distance, as the program forms
+// them.
 void pair_arguments(double lat1, double lon1, double lat2, double lon2) {
-    const double a = half_pi - lat1;
-    const double b = half_pi - lat2;
-    sin_cos((a + b) / 2);
-    sin_cos((b - a) / 2);
-    double delta = std::fabs(lon1 - lon2);
-    if (delta > pi) {
-        delta = two_pi - delta;
-    }
-    tan_of(delta / 2);
-    acos_of(static_cast<double>(
-        std::cos(static_cast<long double>(lat1)) * std::cos(static_cast<long double>(lat2)) *
-            std::cos(static_cast<long double>(lon2 - lon1)) +
-        std::sin(static_cast<long double>(lat1)) * std::sin(static_cast<long double>(lat2))));
+    const CourseAngles g = course_angles(lat1, lon1, lat2, lon2);
+    sin_cos(g.s);
+    sin_cos(g.d);
+    tan_of(g.h);
+    acos_of(central_cosine(lat1, lon1, lat2, lon2));
 }
 
 } // namespace
@@ -135,19 +127,18 @@ int main(int argc, char** argv) {
         for (const double lat : {angle(s), -angle(s)}) {
             sin_cos(lat);
             // One parallel: the half-sum is the colatitude, the half-difference 0.
-            const double a = half_pi - lat;
-            sin_cos(a);
-            // To the equator.
-            sin_cos((a + half_pi) / 2);
-            sin_cos((half_pi - a) / 2);
-            // Along the meridian to the equator.
-            acos_of(static_cast<double>(std::cos(static_cast<long double>(lat))));
+            sin_cos(course_angles(lat, 0.0, lat, 0.0).s);
+            // To the equator, along the meridian for the distance.
+            const CourseAngles to_equator = course_angles(lat, 0.0, 0.0, 0.0);
+            sin_cos(to_equator.s);
+            sin_cos(to_equator.d);
+            acos_of(central_cosine(lat, 0.0, 0.0, 0.0));
         }
     }
     for (int s = 0; s <= max_longitude_seconds; ++s) {
-        // From the prime meridian, and across the 180th from its far side.
-        tan_of(angle(s) / 2);
-        tan_of((two_pi - (angle(s) + angle(max_longitude_seconds))) / 2);
+        // From the prime meridian, and from the 180th the short way, across it.
+        tan_of(course_angles(0.0, 0.0, 0.0, angle(s)).h);
+        tan_of(course_angles(0.0, angle(max_longitude_seconds), 0.0, -angle(s)).h);
     }
     std::mt19937_64 random(2026);
     const auto uniform = [&random](int max_seconds) {

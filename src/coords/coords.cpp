@@ -3,8 +3,8 @@
 #include "coords/fold.hpp"
 #include "coords/words.hpp"
 
+#include <array>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace tarvek {
@@ -28,50 +28,34 @@ constexpr const char* out_of_bounds_message = "Coordinate out of bounds";
 constexpr double max_latitude_degrees = 90.0;
 constexpr double max_longitude_degrees = 180.0;
 
-// Per-slot fields: only copied digits are ever written, so the last byte stays zero.
-TARVEK_PER_THREAD char lat1_degree_field[3], lat1_minute_field[3], lat1_second_field[3];
-TARVEK_PER_THREAD char lon1_degree_field[4], lon1_minute_field[3], lon1_second_field[3];
-TARVEK_PER_THREAD char lat2_degree_field[3], lat2_minute_field[3], lat2_second_field[3];
-TARVEK_PER_THREAD char lon2_degree_field[4], lon2_minute_field[3], lon2_second_field[3];
+// What each slot keeps of its text until all four are read.
 TARVEK_PER_THREAD std::int16_t lat1_degrees, lon1_degrees, lat2_degrees, lon2_degrees;
 TARVEK_PER_THREAD double lat1_minutes, lon1_minutes, lat2_minutes, lon2_minutes;
 TARVEK_PER_THREAD double lat1_seconds, lon1_seconds, lat2_seconds, lon2_seconds;
 
-// The record of slot index, in slot order, over this thread's storage. The reading builds it
-// where it is used, so that every pointer in it is known at compile time (an offset from the
-// thread's own storage).
+// One slot of the reading: its text and where its values go.
+struct CoordSlot {
+    char* text;
+    std::int16_t* degrees;
+    double* minutes;
+    double* seconds;
+};
+
+// The record of slot index (latitude 1, longitude 1, latitude 2, longitude 2) over this thread's
+// storage. The reading builds it where it is used, so that every pointer in it is known at
+// compile time (an offset from the thread's own storage).
 template <std::size_t index> CoordSlot slot_record() {
     if constexpr (index == 0) {
-        return {latitude1_text,    2,
-                lat1_degree_field, lat1_minute_field,
-                lat1_second_field, &lat1_degrees,
-                &lat1_minutes,     &lat1_seconds};
+        return {latitude1_text, &lat1_degrees, &lat1_minutes, &lat1_seconds};
     } else if constexpr (index == 1) {
-        return {longitude1_text,   3,
-                lon1_degree_field, lon1_minute_field,
-                lon1_second_field, &lon1_degrees,
-                &lon1_minutes,     &lon1_seconds};
+        return {longitude1_text, &lon1_degrees, &lon1_minutes, &lon1_seconds};
     } else if constexpr (index == 2) {
-        return {latitude2_text,    2,
-                lat2_degree_field, lat2_minute_field,
-                lat2_second_field, &lat2_degrees,
-                &lat2_minutes,     &lat2_seconds};
+        return {latitude2_text, &lat2_degrees, &lat2_minutes, &lat2_seconds};
     } else {
         static_assert(index == 3);
-        return {longitude2_text,   3,
-                lon2_degree_field, lon2_minute_field,
-                lon2_second_field, &lon2_degrees,
-                &lon2_minutes,     &lon2_seconds};
+        return {longitude2_text, &lon2_degrees, &lon2_minutes, &lon2_seconds};
     }
 }
-
-} // namespace
-
-// The table that drives the reading, in slot order.
-TARVEK_PER_THREAD const std::array<CoordSlot, 4> coord_slots{
-    {slot_record<0>(), slot_record<1>(), slot_record<2>(), slot_record<3>()}};
-
-namespace {
 
 void copy_cut(char* buffer, const char* text, std::size_t max) {
     for (std::size_t i = 0; i < max; ++i) {
@@ -129,8 +113,8 @@ template <int degree_digits> SlotValues slot_values(const char* text) {
     return {hundreds + pair_at(first_pair), pair_at(first_pair + 2), pair_at(first_pair + 4)};
 }
 
-// Reads one slot: fold, check, split into fields. Returns 0 with error_message set.
-// One instance for each slot of the table, so that every pointer and length is a constant.
+// Reads one slot: fold, check, take its values. Returns 0 with error_message set.
+// One instance for each slot, so that every pointer and length is a constant.
 template <std::size_t index> int read_slot() {
     const CoordSlot slot = slot_record<index>();
     constexpr int degree_digits = index % 2 == 0 ? 2 : 3;
@@ -150,9 +134,6 @@ template <std::size_t index> int read_slot() {
     if (hemisphere != text[digit_count]) {
         text[digit_count] = hemisphere;
     }
-    std::memcpy(slot.degree_field, text, degree_digits);
-    std::memcpy(slot.minute_field, text + degree_digits, 2);
-    std::memcpy(slot.second_field, text + degree_digits + 2, 2);
     const SlotValues values = slot_values<degree_digits>(text);
     *slot.degrees = static_cast<std::int16_t>(values.degrees);
     *slot.minutes = values.minutes;
@@ -219,12 +200,10 @@ int read_slots() {
         return 0;
     }
 
-    // Multiplying by 1.0 changes no value, so the sign is taken from a table without a branch.
-    constexpr double signs[2] = {1.0, -1.0};
-    point_pair.lat1 = lat1 / degrees_per_radian * signs[latitude1_text[6] == 'S'];
-    point_pair.lon1 = lon1 / degrees_per_radian * signs[longitude1_text[7] == 'W'];
-    point_pair.lat2 = lat2 / degrees_per_radian * signs[latitude2_text[6] == 'S'];
-    point_pair.lon2 = lon2 / degrees_per_radian * signs[longitude2_text[7] == 'W'];
+    point_pair.lat1 = signed_radians(lat1, latitude1_text[6] == 'S');
+    point_pair.lon1 = signed_radians(lon1, longitude1_text[7] == 'W');
+    point_pair.lat2 = signed_radians(lat2, latitude2_text[6] == 'S');
+    point_pair.lon2 = signed_radians(lon2, longitude2_text[7] == 'W');
     return 1;
 }
 

@@ -1,9 +1,7 @@
 // Coordinate reading: the four coordinate texts of one pair turned into signed radians.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 
 #include "coords/per_thread.hpp"
 
@@ -28,24 +26,6 @@ extern TARVEK_PER_THREAD char longitude2_text[10];
 // buffer's zero byte behind that length keeps a cut text terminated.
 void store_coord_texts(const char* lat1, const char* lon1, const char* lat2, const char* lon2);
 
-// One record of the table that drives the reading; the field pointers lead to storage of the
-// slot's own (this thread's), so the table itself stays constant.
-struct CoordSlot {
-    char* text;
-    int degree_digits;
-    // Copies of the digit groups, as the DOS program's slot record holds them. Nothing reads
-    // them back (the values below come straight from the text); they stay so that the record
-    // keeps the documented layout, and they cost three small stores a slot.
-    char* degree_field;
-    char* minute_field;
-    char* second_field;
-    std::int16_t* degrees;
-    double* minutes;
-    double* seconds;
-};
-
-extern TARVEK_PER_THREAD const std::array<CoordSlot, 4> coord_slots;
-
 // A successful reading: radians, north and east positive.
 struct PointPair {
     double lat1;
@@ -60,12 +40,19 @@ extern TARVEK_PER_THREAD PointPair point_pair;
 // The message of the last failed evaluation; points at a constant text.
 extern TARVEK_PER_THREAD const char* error_message;
 
-// Reads the four coordinate texts through the slot table. Returns 1 with point_pair filled,
+// Reads the four coordinate texts, in slot order. Returns 1 with point_pair filled,
 // or 0 with error_message set; the texts are left folded either way.
 int read_slots();
 
 // The decimal degrees of one coordinate, rounded once from the exact value, so that every
 // spelling of one angle gives the same double.
 double decimal_degrees(int degrees, double minutes, double seconds);
+
+// The radians of a coordinate's decimal degrees, negative south and west.
+inline double signed_radians(double degrees, bool south_or_west) {
+    // Multiplying by 1.0 changes no value, so the sign is taken from a table without a branch.
+    constexpr double signs[2] = {1.0, -1.0};
+    return degrees / degrees_per_radian * signs[south_or_west];
+}
 
 } // namespace tarvek

@@ -27,61 +27,66 @@ double opposite_meridian_course(double lat1, double lat2) {
     return std::fabs(lat2) >= lat1 ? due_south_degrees : due_north_degrees;
 }
 
-} // namespace
-
-double initial_course(double lat1, double lon1, double lat2, double lon2, CourseTerms* terms) {
-    bool crossed = false;
-    double delta = std::fabs(lon1 - lon2);
-    if (delta > pi) {
-        delta = two_pi - delta;
-        crossed = true;
-    }
-    const double h = delta / 2;
-    if (terms != nullptr) {
-        terms->h = h;
-        terms->general = false;
-    }
-    if (std::fabs(delta - pi) < opposite_meridian_tolerance_radians) {
-        return opposite_meridian_course(lat1, lat2);
-    }
-    if (h == 0.0) {
-        return lat1 <= lat2 ? due_north_degrees : due_south_degrees;
-    }
-
-    // Napier's analogies on the triangle of the north pole and the two points.
-    const double a = half_pi - lat1;
-    const double b = half_pi - lat2;
-    const double s = (a + b) / 2;
-    const double d = (b - a) / 2;
-    const double tan_h = std::tan(h);
-    const double sin_s = std::sin(s);
-    const double cos_s = std::cos(s);
-    const double sin_d = std::sin(d);
-    const double cos_d = std::cos(d);
-    if (terms != nullptr) {
-        *terms = {h, true, tan_h, sin_s, cos_s, sin_d, cos_d};
-    }
+// Napier's analogies on the triangle of the north pole and the two points, away from the
+// special meridians.
+double formula_course(double lon1, double lon2, const CourseAngles& g, const CourseTerms& t) {
     // Each chain runs left to right in extended precision and is rounded once.
-    const auto t1 = static_cast<double>(1.0L / tan_h * sin_d / sin_s);
-    const auto t2 = static_cast<double>(1.0L / tan_h * cos_d / cos_s);
+    const auto t1 = static_cast<double>(1.0L / t.tan_h * t.sin_d / t.sin_s);
+    const auto t2 = static_cast<double>(1.0L / t.tan_h * t.cos_d / t.cos_s);
 
     double p = std::atan(t2);
     // The half-sum of the base angles lies in the quadrant of the half-sum of the sides; the
     // sign of the computed cosine decides, since a test on the latitudes can disagree with it
     // in the last bit.
-    if (cos_s < 0.0) {
+    if (t.cos_s < 0.0) {
         p += pi;
     }
     const double q = std::atan(t1);
     double course = (p + q) * degrees_per_radian;
 
-    if ((lon1 > lon2 && !crossed) || (lon1 < lon2 && crossed)) {
+    if ((lon1 > lon2 && !g.crossed) || (lon1 < lon2 && g.crossed)) {
         course = 360.0 - course;
     }
     if (course > 360.0) {
         course -= 360.0;
     }
     return course;
+}
+
+// The one place the terms are computed: the fast distance's bound takes them to be the very
+// doubles the course uses.
+CourseTerms course_terms(const CourseAngles& g) {
+    return {std::tan(g.h), std::sin(g.s), std::cos(g.s), std::sin(g.d), std::cos(g.d)};
+}
+
+} // namespace
+
+CourseAngles course_angles(double lat1, double lon1, double lat2, double lon2) {
+    bool crossed = false;
+    double delta = std::fabs(lon1 - lon2);
+    if (delta > pi) {
+        delta = two_pi - delta;
+        crossed = true;
+    }
+    // The colatitudes.
+    const double a = half_pi - lat1;
+    const double b = half_pi - lat2;
+    return {delta, crossed, delta / 2, (a + b) / 2, (b - a) / 2};
+}
+
+double initial_course(double lat1, double lon1, double lat2, double lon2, CourseTerms* terms) {
+    const CourseAngles g = course_angles(lat1, lon1, lat2, lon2);
+    // The fast distance needs them on the special meridians too, where the course does not.
+    if (terms != nullptr) {
+        *terms = course_terms(g);
+    }
+    if (std::fabs(g.delta - pi) < opposite_meridian_tolerance_radians) {
+        return opposite_meridian_course(lat1, lat2);
+    }
+    if (g.h == 0.0) {
+        return lat1 <= lat2 ? due_north_degrees : due_south_degrees;
+    }
+    return formula_course(lon1, lon2, g, terms != nullptr ? *terms : course_terms(g));
 }
 
 } // namespace tarvek

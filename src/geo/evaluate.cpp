@@ -22,13 +22,19 @@ constexpr const char* computation_error_message = "Unknown computation error";
 
 int solve_extended(double lat1, double lon1, double lat2, double lon2, PairResult& result) {
     result.course = initial_course(lat1, lon1, lat2, lon2);
-    result.miles = great_circle_miles(lat1, lon1, lat2, lon2);
-    if (result.miles == distance_failure_miles) {
+    const double miles = great_circle_miles(lat1, lon1, lat2, lon2);
+    if (miles == distance_failure_miles) {
         return 0;
     }
-    result.nautical_miles = result.miles * nautical_miles_per_mile;
-    result.kilometres = result.miles / miles_per_kilometre;
+    set_distance(result, miles);
     return 1;
+}
+
+Solved solve_pair(double lat1, double lon1, double lat2, double lon2, PairResult& result) {
+    if (!extended_only && solve_fast(lat1, lon1, lat2, lon2, result)) {
+        return Solved::fast;
+    }
+    return solve_extended(lat1, lon1, lat2, lon2, result) != 0 ? Solved::extended : Solved::failed;
 }
 
 int evaluate_pair() {
@@ -36,10 +42,7 @@ int evaluate_pair() {
         return 0;
     }
     const PointPair& p = point_pair;
-    if (!extended_only && solve_fast(p.lat1, p.lon1, p.lat2, p.lon2, pair_result)) {
-        return 1;
-    }
-    if (solve_extended(p.lat1, p.lon1, p.lat2, p.lon2, pair_result) == 0) {
+    if (solve_pair(p.lat1, p.lon1, p.lat2, p.lon2, pair_result) == Solved::failed) {
         error_message = computation_error_message;
         return 0;
     }

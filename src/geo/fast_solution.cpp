@@ -71,12 +71,6 @@ std::int64_t printed_tenths(double value) {
     return whole + (fraction > 0.5 ? 1 : 0);
 }
 
-void set_units(PairResult& result, double miles) {
-    result.miles = miles;
-    result.nautical_miles = miles * nautical_miles_per_mile;
-    result.kilometres = miles / miles_per_kilometre;
-}
-
 bool same_print(const PairResult& a, const PairResult& b) {
     const std::int64_t miles = printed_tenths(a.miles);
     const std::int64_t nautical = printed_tenths(a.nautical_miles);
@@ -99,12 +93,12 @@ bool solve_near(double y, double side, PairResult& result) {
         return false;
     }
     // side * (1 - k 2^-53) is exact for these k.
-    set_units(result, std::acos(side * (1 - first * step_near_one)) * earth_radius_miles);
+    set_distance(result, arc_miles(side * (1 - first * step_near_one)));
     if (last == first) {
         return true;
     }
     PairResult other{};
-    set_units(other, std::acos(side * (1 - last * step_near_one)) * earth_radius_miles);
+    set_distance(other, arc_miles(side * (1 - last * step_near_one)));
     return same_print(result, other);
 }
 
@@ -113,19 +107,6 @@ bool solve_near(double y, double side, PairResult& result) {
 bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& result) {
     CourseTerms t;
     result.course = initial_course(lat1, lon1, lat2, lon2, &t);
-    if (!t.general) {
-        // The course returned on an opposite or the same meridian before it came to these;
-        // they are computed as it computes them.
-        const double a = half_pi - lat1;
-        const double b = half_pi - lat2;
-        const double s = (a + b) / 2;
-        const double d = (b - a) / 2;
-        t.tan_h = std::tan(t.h);
-        t.sin_s = std::sin(s);
-        t.cos_s = std::cos(s);
-        t.sin_d = std::sin(d);
-        t.cos_d = std::cos(d);
-    }
 
     const double tan2_h = t.tan_h * t.tan_h;
     const double cos2_h = 1.0 / (1.0 + tan2_h);
@@ -144,7 +125,7 @@ bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& 
         return solve_near(one_plus_c, -1.0, result);
     }
     const double c = one_minus_c <= one_plus_c ? 1 - one_minus_c : one_plus_c - 1;
-    set_units(result, std::acos(c) * earth_radius_miles);
+    set_distance(result, arc_miles(c));
     return clear_of_half(result.miles, miles_tenths_margin) &&
            clear_of_half(result.nautical_miles, nautical_tenths_margin) &&
            clear_of_half(result.kilometres, kilometre_tenths_margin);

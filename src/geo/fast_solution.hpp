@@ -16,11 +16,12 @@
 //
 // What the bound rests on. Each double sin, cos, tan is taken to return f(x + p)(1 + q) with
 // |p| <= 2^-60 and |q| <= 16 ulps (32u), acos likewise. glibc documents 1 ulp for these;
-// tests/libm_accuracy measures them on the arguments used here: at most 0.56 ulp with glibc on
-// x86-64 and aarch64; the mingw runtime's x87 code is 0.86 ulp beyond an argument error within
-// 2^-60 (its 66-bit pi makes cos(pi/2) 1e11 ulps off, which p covers). The extended values are
-// taken within 2^-60 of the exact function values, with 64-bit rounding: the extended sum is
-// then within 5 * 2^-60 + 4 * 2^-64 < 2^-57 of the exact c of the given doubles (eps_x).
+// tests/libm_accuracy measures them on the arguments used here, on every platform the program
+// is compared on: at most 0.56 ulp with glibc on x86-64, aarch64 and s390x; the mingw runtime's
+// x87 code is 0.86 ulp beyond an argument error within 2^-60 (its 66-bit pi makes cos(pi/2)
+// 1e11 ulps off, which p covers). The extended values are taken within 2^-60 of the exact
+// function values, with 64-bit rounding: the extended sum is then within 5 * 2^-60 + 4 * 2^-64
+// < 2^-57 of the exact c of the given doubles (eps_x).
 //
 // 1. Inputs (absolute, in the colatitudes and the longitude difference). pi/2 and 2 pi as
 //    doubles are 6.2e-17 and 2.5e-16 off; a = pi/2 - lat rounds by at most 2.2e-16, S by

@@ -3,6 +3,8 @@
 
 #include "coords/per_thread.hpp"
 
+#include <cmath>
+
 namespace tarvek {
 
 // The results of the last successful evaluation.
@@ -10,7 +12,7 @@ struct PairResult {
     double miles;          // the great-circle distance in statute miles
     double nautical_miles; // miles * nautical_miles_per_mile, rounded once
     double kilometres;     // miles / miles_per_kilometre, rounded once
-    double course;         // degrees clockwise from true north, above 0 up to 360
+    double course;         // degrees clockwise from true north, from 0 up to 360
 };
 
 // Filled by every successful evaluate_pair.
@@ -29,26 +31,54 @@ constexpr double miles_per_kilometre = 0.6215;
 // Returned by great_circle_miles when the cosine of the central angle is out of range.
 constexpr double distance_failure_miles = -1.0;
 
+// The miles of the arc whose cosine is c: the last step of the distance in both solutions, so
+// that a cosine known exactly gives the very double of the definition.
+inline double arc_miles(double c) {
+    return std::acos(c) * earth_radius_miles;
+}
+
+// The distance fields of result from its miles, each unit rounded once. Inline: the fast
+// solution sets them once or twice a pair.
+inline void set_distance(PairResult& result, double miles) {
+    result.miles = miles;
+    result.nautical_miles = miles * nautical_miles_per_mile;
+    result.kilometres = miles / miles_per_kilometre;
+}
+
 // Reads the coordinate texts and solves the pair. Returns 1 with pair_result filled, or 0
 // with error_message set.
 int evaluate_pair();
 
-// What the course computes on its way that the distance can use again: the functions of half
-// the longitude difference and of the half-sum and half-difference of the colatitudes.
+// The angles the course takes the functions of: the longitude difference the short way round
+// and half of it, and the half-sum and half-difference of the colatitudes.
+struct CourseAngles {
+    double delta; // the longitude difference, at most pi
+    bool crossed; // whether the short way crosses the 180-degree meridian
+    double h;     // delta / 2
+    double s;     // the half-sum of the colatitudes
+    double d;     // the half-difference, of the second's less the first's
+};
+
+CourseAngles course_angles(double lat1, double lon1, double lat2, double lon2);
+
+// The functions of those angles: what the course computes and the fast distance uses again.
 struct CourseTerms {
-    double h;     // half the longitude difference, the short way round; always set
-    bool general; // false when an opposite or the same meridian returned before the rest
-    double tan_h; // tan(h)
-    double sin_s; // the half-sum of the colatitudes
+    double tan_h;
+    double sin_s;
     double cos_s;
-    double sin_d; // the half-difference
+    double sin_d;
     double cos_d;
 };
 
 // Initial course in degrees from point 1 to point 2; arguments in radians. When terms is given,
-// it is filled on the way; the course is the same either way, computed by the same code.
+// it is filled with the course's terms, also on the meridians where the course itself needs
+// none; the course is the same either way.
 double initial_course(double lat1, double lon1, double lat2, double lon2,
                       CourseTerms* terms = nullptr);
+
+// The cosine of the central angle, summed in extended precision and rounded once: the argument
+// of the distance's acos.
+double central_cosine(double lat1, double lon1, double lat2, double lon2);
 
 // Great-circle distance in statute miles, or distance_failure_miles.
 double great_circle_miles(double lat1, double lon1, double lat2, double lon2);
@@ -56,5 +86,17 @@ double great_circle_miles(double lat1, double lon1, double lat2, double lon2);
 // The solution as defined: initial_course, great_circle_miles and the units, with the distance
 // in extended precision. Returns 1 with result filled, or 0 when the distance fails.
 int solve_extended(double lat1, double lon1, double lat2, double lon2, PairResult& result);
+
+// How solve_pair answered.
+enum class Solved {
+    fast,     // the fast solution was certain of every printed digit
+    extended, // the extended solution, where the fast one declined
+    failed,   // the distance failed; result is not to be used
+};
+
+// The solution of a pair as the program takes it: the fast one where it answers, the extended
+// one elsewhere, and for every pair in the benchmark's build of the program as it was before
+// the fast solution.
+Solved solve_pair(double lat1, double lon1, double lat2, double lon2, PairResult& result);
 
 } // namespace tarvek
