@@ -5,6 +5,7 @@
 // odd line ends, zero bytes and stray carriage returns, and a Ctrl-Z.
 #include "support/line_maker.hpp"
 #include "support/process.hpp"
+#include "support/shown_bytes.hpp"
 
 #include <unistd.h>
 
@@ -42,23 +43,17 @@ Run run(const std::string& program, const std::filesystem::path& dir,
     return result;
 }
 
-std::size_t first_difference(const std::string& a, const std::string& b) {
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) {
-        ++i;
-    }
-    return i;
-}
-
 bool same(const char* what, const std::string& fast, const std::string& plain) {
     if (fast == plain) {
         return true;
     }
-    const std::size_t at = first_difference(fast, plain);
+    using test_support::escaped;
+    const std::size_t at = test_support::first_difference(fast, plain);
     const std::size_t from = at < 80 ? 0 : at - 80;
     std::cout << "FAILED " << what << ": " << fast.size() << " bytes, the stdio build "
               << plain.size() << "; first difference at byte " << at << "\n  fast:  \""
-              << fast.substr(from, 160) << "\"\n  stdio: \"" << plain.substr(from, 160) << "\"\n";
+              << escaped(fast, from, 160) << "\"\n  stdio: \"" << escaped(plain, from, 160)
+              << "\"\n";
     return false;
 }
 
