@@ -1,6 +1,6 @@
 // Running the program under test: one way to start a child with its standard streams, working
-// directory and environment set, and to wait for its status. Shared by every test that runs
-// the built program.
+// directory and environment set, and to wait for its status; reading what it wrote; giving up
+// root's rights. Shared by every test that runs the built program.
 #pragma once
 
 #include <fcntl.h>
