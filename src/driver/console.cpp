@@ -33,6 +33,7 @@ struct Collected {
     std::size_t pending = 0;
 };
 
+// What standard output and standard error collect, and how they show the program's own texts.
 Collected out;
 Collected err;
 
@@ -144,7 +145,7 @@ void console_init() {
 }
 
 bool stdout_is_terminal() {
-    return out.utf8;
+    return out.utf8 || out.console;
 }
 
 bool output_failed() {

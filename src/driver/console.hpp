@@ -17,7 +17,8 @@ namespace tarvek {
 // 437 texts are shown. Called at start, before any output and before any file is opened.
 void console_init();
 
-// Whether standard output is a terminal, where each line shows as it comes.
+// Whether standard output is a terminal or a Windows console, where each line shows as it
+// comes and the program's own texts are shown as characters.
 bool stdout_is_terminal();
 
 // User text and plain ASCII: written unchanged to standard output.
