@@ -1,7 +1,8 @@
 #include "console/std_streams.hpp"
 
+#include "base/try_again_posix.hpp"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,18 +74,9 @@ bool write_stream(int stream, const char* data, std::size_t size) {
             size -= static_cast<std::size_t>(put);
             continue;
         }
-        if (errno == EINTR) {
-            continue;
+        if (!try_again(stream, POLLOUT)) {
+            return false;
         }
-        // A descriptor left non-blocking by whoever shared it: wait for room as a blocking
-        // write would.
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd ready{stream, POLLOUT, 0};
-            if (poll(&ready, 1, -1) >= 0 || errno == EINTR) {
-                continue;
-            }
-        }
-        return false;
     }
     return true;
 }

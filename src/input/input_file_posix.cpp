@@ -1,7 +1,8 @@
 #include "input/input_file.hpp"
 
+#include "base/try_again_posix.hpp"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,18 +32,9 @@ long read_input(InputHandle input, unsigned char* buffer, std::size_t size) {
         if (got >= 0) {
             return static_cast<long>(got);
         }
-        if (errno == EINTR) {
-            continue;
+        if (!try_again(input, POLLIN)) {
+            return -1;
         }
-        // A descriptor left non-blocking by whoever shared it: wait for data as a blocking
-        // read would.
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd ready{input, POLLIN, 0};
-            if (poll(&ready, 1, -1) >= 0 || errno == EINTR) {
-                continue;
-            }
-        }
-        return -1;
     }
 }
 
