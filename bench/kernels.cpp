@@ -3,11 +3,11 @@
 #include "pair_math.hpp"
 
 #include "coords/coords.hpp"
-#include "driver/fixed_decimal.hpp"
-#include "driver/line_scan.hpp"
-#include "driver/report.hpp"
-#include "driver/text_file.hpp"
+#include "decimal/fixed_decimal.hpp"
 #include "geo/geo.hpp"
+#include "input/text_file.hpp"
+#include "program/line_scan.hpp"
+#include "program/report.hpp"
 #include "support/pair_maker.hpp"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // second chooses how the bytes arrive: in full reads or in short ones of random sizes, as from
 // a pipe, and whether a read error comes after some byte; then every complete line before the
 // error must still be handed out, and nothing may be read after a Ctrl-Z, the end or an error.
-#include "driver/text_file.hpp"
+#include "input/text_file.hpp"
 #include "support/dos_text.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "coords/coords.hpp"
 
+#include "base/words.hpp"
 #include "coords/fold.hpp"
-#include "coords/words.hpp"
 
 #include <array>
 #include <cstdint>

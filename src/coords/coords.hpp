@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "coords/per_thread.hpp"
+#include "base/per_thread.hpp"
 
 namespace tarvek {
 

@@ -1,7 +1,7 @@
 // Great-circle solution: course, distance and units of one evaluated pair.
 #pragma once
 
-#include "coords/per_thread.hpp"
+#include "base/per_thread.hpp"
 
 #include <cmath>
 

@@ -1,0 +1,77 @@
+// Fixed-point text with one decimal, as printf's "%*.1f" writes a double.
+#pragma once
+
+#include "base/words.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace tarvek {
+
+// The longest text put_fixed1 can write for any double: the 309 integer digits of the
+// largest finite value, a sign, the point and the decimal. A wider field is padded to width.
+constexpr std::size_t fixed1_max_chars = 312;
+
+namespace fixed1_detail {
+
+// Digits of the short fields, built at compile time in fixed_decimal.cpp.
+extern const std::array<std::uint32_t, 1000> high_digit_words;
+extern const std::array<std::uint64_t, 10000> trailing_digits;
+
+// Any value in any field, exactly.
+char* put_any_field(char* out, double value, int width);
+
+// A field of at most 8 columns for fewer than 10^7 tenths: "dddddd.d" built in a register from
+// the digit tables, leading zeros blank, and stored as one word of 8 bytes, first byte lowest.
+inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
+    const std::uint32_t high = tenths / 10000;
+    const std::uint32_t low = tenths % 10000;
+    std::uint64_t field = trailing_digits[low] << 24;
+    int length;
+    if (high != 0) {
+        const std::uint32_t leading = high_digit_words[high];
+        field |= leading & 0xFFFFFF;
+        length = 5 + static_cast<int>(leading >> 24);
+    } else {
+        // Below 1000.0: blank the zeros before the units digit ('0' ^ 0x10 is ' ').
+        const std::uint64_t thousands_zero = low < 1000 ? 1 : 0;
+        const std::uint64_t hundreds_zero = low < 100 ? 1 : 0;
+        field ^= (thousands_zero << 28) | (hundreds_zero << 36);
+        field |= 0x202020;
+        length = 5 - static_cast<int>(thousands_zero + hundreds_zero);
+    }
+    const int size = std::max(length, width);
+    field >>= 8 * (8 - size);
+    store_word(out, field);
+    return out + size;
+}
+
+} // namespace fixed1_detail
+
+// Writes value as std::snprintf with "%*.1f" and width writes it: rounded once from the exact
+// binary value, ties to even, negative zero as "-0.0", padded on the left with blanks to width
+// and wider when it must be. No terminating zero; returns the end. The room needed is the
+// larger of width and fixed1_max_chars. Inline: a result line has four fields, and their work
+// overlaps when the compiler sees them together.
+inline char* put_fixed1(char* out, double value, int width) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    // Non-negative (negative zero excluded) and short: at most "999999.0", below 10^7 tenths.
+    if ((bits >> 63) == 0 && value < 999999.0 && width <= 8) {
+        // Rounding is monotonic and every half-integer below 2^52 is a double, so the rounded
+        // product lies on the same side of each half-integer as the exact one, or on it. Off
+        // it, both round to the same tenths; on it, the exact path decides.
+        const double scaled = value * 10;
+        const auto whole = static_cast<std::uint32_t>(scaled);
+        const double fraction = scaled - whole; // exact
+        if (fraction != 0.5) {
+            return fixed1_detail::put_short_field(out, whole + (fraction > 0.5 ? 1 : 0), width);
+        }
+    }
+    return fixed1_detail::put_any_field(out, value, width);
+}
+
+} // namespace tarvek

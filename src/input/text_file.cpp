@@ -1,0 +1,164 @@
+#include "input/text_file.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvek {
+
+std::size_t drop_carriage_returns(unsigned char* text, std::size_t size) {
+    // The runs between carriage returns move whole.
+    std::size_t out = 0;
+    std::size_t in = 0;
+    while (in < size) {
+        const void* cr = std::memchr(text + in, '\r', size - in);
+        const std::size_t run_end =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - text)
+                          : size;
+        if (out != in) {
+            std::memmove(text + out, text + in, run_end - in);
+        }
+        out += run_end - in;
+        in = run_end;
+        if (in < size) {
+            if (in + 1 >= size || text[in + 1] != '\n') {
+                text[out++] = '\r';
+            }
+            ++in;
+        }
+    }
+    return out;
+}
+
+TextFile::~TextFile() {
+    close();
+}
+
+TextFile::OpenStatus TextFile::open(const char* name) {
+    handle_ = open_input(name);
+    if (handle_ == -1) {
+        return OpenStatus::cannot_open;
+    }
+    may_wait_ = input_may_wait(handle_);
+    if (!prepare_reading()) {
+        return OpenStatus::no_memory;
+    }
+    read_ = read_handle;
+    read_at_ = read_handle_at;
+    context_ = &handle_;
+    return OpenStatus::opened;
+}
+
+void TextFile::open_source(ReadFunction read, void* context, bool may_wait, long long size,
+                           ReadAtFunction read_at) {
+    read_ = read;
+    read_at_ = read_at;
+    context_ = context;
+    may_wait_ = may_wait;
+    source_size_ = size;
+}
+
+long TextFile::read_handle(void* context, unsigned char* buffer, std::size_t size) {
+    return read_input(*static_cast<const InputHandle*>(context), buffer, size);
+}
+
+long TextFile::read_handle_at(const void* context, unsigned char* buffer, std::size_t size,
+                              long long offset) {
+    return read_input_at(*static_cast<const InputHandle*>(context), buffer, size, offset);
+}
+
+bool TextFile::can_read_at() const {
+    return read_at_ != nullptr && !may_wait_;
+}
+
+long TextFile::read_at(unsigned char* buffer, std::size_t size, long long offset) const {
+    return read_at_(context_, buffer, size, offset);
+}
+
+unsigned TextFile::is_output() const {
+    return handle_ != -1 ? input_is_output(handle_) : 0;
+}
+
+bool TextFile::close() {
+    bool closed = true;
+    if (stream_ != nullptr) {
+        closed = std::fclose(stream_) == 0;
+    } else if (handle_ != -1) {
+        closed = close_input(handle_);
+    }
+    stream_ = nullptr;
+    handle_ = -1;
+    return closed;
+}
+
+bool TextFile::refill() {
+    pos_ = 0;
+    end_ = 0;
+    if (ended_ || failed_) {
+        return false;
+    }
+    std::size_t have = 0;
+    if (held_cr_) {
+        block_[have++] = '\r';
+        held_cr_ = false;
+    }
+    if (may_wait_ && wait_hook_ != nullptr) {
+        wait_hook_();
+    }
+    // One read, whatever it returns: a pipe or terminal hands over what has arrived.
+    const long got = read_(context_, block_ + have, block_bytes - have);
+    if (got < 0) {
+        // A carriage return still held belongs to the piece the error cut short.
+        failed_ = true;
+        return false;
+    }
+    if (got == 0) {
+        ended_ = true;
+    }
+    std::size_t raw_end = have + static_cast<std::size_t>(got);
+
+    // A Ctrl-Z ends the file: nothing from it on is ever read.
+    if (void* z = std::memchr(block_, ctrl_z, raw_end)) {
+        raw_end = static_cast<std::size_t>(static_cast<unsigned char*>(z) - block_);
+        ended_ = true;
+    }
+    // A carriage return that closes the read waits for the next byte to decide its fate.
+    if (!ended_ && raw_end > 0 && block_[raw_end - 1] == '\r') {
+        held_cr_ = true;
+        --raw_end;
+    }
+    end_ = drop_carriage_returns(block_, raw_end);
+    return end_ > 0 || !ended_;
+}
+
+TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
+    const std::size_t read = read_piece(buffer, size);
+    buffer[read] = '\0';
+    if (length != nullptr) {
+        *length = read;
+    }
+    // Only a piece still open when the error came is lost: a complete one ends before any read
+    // that could fail.
+    if (failed_) {
+        return ReadStatus::error;
+    }
+    return read > 0 ? ReadStatus::line : ReadStatus::end;
+}
+
+TextFile::ReadStatus TextFile::read_text(const char*& data, std::size_t& size) {
+    if (pos_ == end_ && !refill()) {
+        return failed_ ? ReadStatus::error : ReadStatus::end;
+    }
+    data = reinterpret_cast<const char*>(block_ + pos_);
+    size = end_ - pos_;
+    pos_ = end_;
+    return ReadStatus::line;
+}
+
+long long TextFile::regular_size() const {
+    if (may_wait_) {
+        return -1;
+    }
+    return handle_ == -1 ? source_size_ : input_size(handle_);
+}
+
+} // namespace tarvek

@@ -1,0 +1,124 @@
+// Reading a DOS text file the same on every platform.
+#pragma once
+
+#include "input/input_file.hpp"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace tarvek {
+
+// How much of text, which holds size characters, a read of a line takes: up to room
+// characters, through the first newline among them. The one rule of a line piece, for the
+// reader and for the threads that split its text into the same pieces.
+inline std::size_t piece_length(const char* text, std::size_t size, std::size_t room) {
+    const std::size_t want = size < room ? size : room;
+    const void* newline = std::memchr(text, '\n', want);
+    return newline != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1
+               : want;
+}
+
+constexpr unsigned char ctrl_z = 0x1A;
+
+// Drops every carriage return that stands before a line feed among the size bytes of text,
+// compacting in place, and returns the new size: the DOS text-mode translation of bytes that
+// hold no Ctrl-Z. A carriage return at the end stays.
+std::size_t drop_carriage_returns(unsigned char* text, std::size_t size);
+
+// A text file read in DOS text mode: a carriage return before a line feed is dropped and a
+// Ctrl-Z byte ends the file. Every byte a read returns is used at once: a short read from a
+// pipe or terminal is never held back to fill a block, a Ctrl-Z ends the reading with no
+// further read, and the lines before a read error are all handed out before the error. Reads
+// in large blocks, in one pass and constant memory.
+class TextFile {
+  public:
+    enum class ReadStatus { line, end, error };
+    enum class OpenStatus { opened, cannot_open, no_memory };
+
+    // One read from where the bytes come from, as read_input makes it; one at an offset, as
+    // read_input_at makes it.
+    using ReadFunction = long (*)(void* context, unsigned char* buffer, std::size_t size);
+    using ReadAtFunction = long (*)(const void* context, unsigned char* buffer, std::size_t size,
+                                    long long offset);
+
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile();
+
+    // Opens name for reading.
+    OpenStatus open(const char* name);
+
+    // Reads from read(context, ...) instead of a file, for the tests of short reads and
+    // errors; size is what regular_size reports, and read_at, when given, reads at an offset
+    // as read_at does. Only the block reader takes this, not the byte-at-a-time reference.
+    void open_source(ReadFunction read, void* context, bool may_wait, long long size = -1,
+                     ReadAtFunction read_at = nullptr);
+
+    // Which standard streams write to the open file (see input_is_output); 0 for none.
+    unsigned is_output() const;
+
+    // hook runs before every read that may wait for a writer (a pipe, a terminal), so that
+    // what was computed from the lines before can be written out first.
+    void set_wait_hook(void (*hook)()) { wait_hook_ = hook; }
+
+    // Reads the next line into buffer, as fgets does in text mode: at most size - 1 characters
+    // and a terminating zero, the newline kept when it fits. Returns line when a whole line or
+    // piece was read; a piece cut short by a read error is dropped and gives error.
+    // The number of characters read, zero bytes included, goes to length when it is given.
+    ReadStatus read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
+
+    // Hands out the next translated bytes, as many as one read gave, with no line split:
+    // data and size describe them until the next call. Returns line when there are some.
+    ReadStatus read_text(const char*& data, std::size_t& size);
+
+    // The size of a regular file, or -1 for input that may wait for a writer.
+    long long regular_size() const;
+
+    // Whether read_at can read the file's raw bytes; and one read of them at offset, from any
+    // thread, leaving the reading of lines alone: bytes read, 0 at the end, -1 on an error.
+    bool can_read_at() const;
+    long read_at(unsigned char* buffer, std::size_t size, long long offset) const;
+
+    // Closes the file; false when closing failed.
+    bool close();
+
+  private:
+    // The two ways of reading lines, one in each build: in blocks (text_file_blocks.cpp) and,
+    // in the reference build, a byte at a time through stdio (text_file_getc.cpp). The first
+    // readies an opened file, false for want of memory; the second reads one line as
+    // read_line does and returns its length.
+    bool prepare_reading();
+    std::size_t read_piece(char* buffer, std::size_t size);
+
+    // Makes one read and translates what it returned; false at end of file or on an error.
+    bool refill();
+
+    static long read_handle(void* context, unsigned char* buffer, std::size_t size);
+    static long read_handle_at(const void* context, unsigned char* buffer, std::size_t size,
+                               long long offset);
+
+  public:
+    // The most one read_text hands out.
+    static constexpr std::size_t block_bytes = 1 << 16;
+
+  private:
+    InputHandle handle_ = -1;
+    std::FILE* stream_ = nullptr; // the byte-at-a-time reference reads through stdio
+    ReadFunction read_ = nullptr;
+    ReadAtFunction read_at_ = nullptr;
+    void* context_ = nullptr;
+    bool may_wait_ = false;
+    long long source_size_ = -1; // what regular_size reports for a source of open_source
+    void (*wait_hook_)() = nullptr;
+    unsigned char block_[block_bytes];
+    std::size_t pos_ = 0;  // next byte to hand out
+    std::size_t end_ = 0;  // end of the translated bytes
+    bool held_cr_ = false; // a carriage return at the end of a read, pending its successor
+    bool ended_ = false;   // end of file or a Ctrl-Z reached: nothing more to read
+    bool failed_ = false;  // a read error occurred
+};
+
+} // namespace tarvek

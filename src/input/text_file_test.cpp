@@ -1,0 +1,233 @@
+#include "input/text_file.hpp"
+
+#include "support/dos_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tarvek {
+namespace {
+
+// Writes bytes to a temporary file and reads it back line by line with a 160-byte buffer.
+std::vector<std::string> read_lines(const std::string& bytes) {
+    // Tests run as parallel processes: one file name per test.
+    static int serial = 0;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tarvek_text_file_" +
+                       std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                       std::to_string(++serial));
+    std::ofstream(path, std::ios::binary) << bytes;
+    TextFile file;
+    EXPECT_EQ(file.open(path.string().c_str()), TextFile::OpenStatus::opened);
+    std::vector<std::string> lines;
+    char buffer[160];
+    TextFile::ReadStatus status;
+    while ((status = file.read_line(buffer, sizeof buffer)) == TextFile::ReadStatus::line) {
+        lines.emplace_back(buffer);
+    }
+    EXPECT_EQ(status, TextFile::ReadStatus::end);
+    EXPECT_TRUE(file.close());
+    std::filesystem::remove(path);
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextFile, ReadsDosTextMode) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"line feeds", "a\nb\n", {"a\n", "b\n"}},
+        {"carriage return before line feed dropped", "a\r\nb\r\n", {"a\n", "b\n"}},
+        {"mixed endings", "a\r\nb\nc", {"a\n", "b\n", "c"}},
+        {"lone carriage returns kept", "a\rb\r\r\n\r", {"a\rb\r\n", "\r"}},
+        {"Ctrl-Z ends the file",
+         "a\nb\x1a"
+         "c\nd\n",
+         {"a\n", "b"}},
+        {"Ctrl-Z first",
+         "\x1a"
+         "a\n",
+         {}},
+        {"NUL bytes are data", std::string("a\0b\n", 4), {"a"}},
+        // Regression: a read that leaves nothing to hand out (its CR held back) was taken as a
+        // piece and read the byte before the block (the sanitizers of the fuzz build see it).
+        {"only a carriage return", "\r", {"\r"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_lines(c.bytes), c.lines) << c.what;
+    }
+}
+
+TEST(TextFile, LongLinesComeInPiecesOf159) {
+    const std::string long_line(400, 'x');
+    EXPECT_EQ(read_lines(long_line + "\n"),
+              (Lines{std::string(159, 'x'), std::string(159, 'x'), std::string(82, 'x') + "\n"}));
+    // A line of exactly 159 characters leaves its newline for the next read.
+    EXPECT_EQ(read_lines(std::string(159, 'y') + "\r\nz\n"),
+              (Lines{std::string(159, 'y'), "\n", "z\n"}));
+}
+
+TEST(TextFile, CarriageReturnAcrossABlockBoundaryIsStillDropped) {
+    // 65,536-byte blocks: put the CR as the last byte of the first block.
+    std::string bytes;
+    while (bytes.size() + 100 < 65535) {
+        bytes += std::string(99, 'q') + "\n";
+    }
+    bytes += std::string(65535 - bytes.size(), 'r');
+    bytes += "\r\nend\r";
+    const Lines lines = read_lines(bytes);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2].back(), '\n');
+    EXPECT_NE(lines[lines.size() - 2][lines[lines.size() - 2].size() - 2], '\r');
+    EXPECT_EQ(lines.back(), "end\r");
+}
+
+// The rules, with each line as the program's buffer shows it: up to its first zero byte.
+std::vector<std::string> reference_lines(const std::string& bytes) {
+    std::vector<std::string> lines = test_support::dos_pieces(bytes);
+    for (std::string& l : lines) {
+        l.resize(std::strlen(l.c_str()));
+    }
+    return lines;
+}
+
+// Files of several 64 KiB blocks, dense with carriage returns, line feeds and long lines, so
+// that every rule meets every block boundary.
+TEST(TextFile, AgreesWithTheRulesOnRandomFiles) {
+    std::mt19937_64 random(159);
+    const char alphabet[] = "ab \r\r\n\n\n\t";
+    for (int round = 0; round < 12; ++round) {
+        std::string bytes;
+        const std::size_t size = 65536 * (1 + random() % 3) + random() % 200 - 100;
+        while (bytes.size() < size) {
+            if (random() % 50 == 0) {
+                bytes += std::string(random() % 400, 'x'); // runs past 159 characters
+            }
+            bytes += alphabet[random() % (sizeof alphabet - 1)];
+        }
+        // A carriage return and line feed astride the first block boundaries, and the end.
+        for (std::size_t edge = 65536; edge + 1 < bytes.size(); edge += 65535) {
+            bytes[edge - 1 + round % 2] = '\r';
+            bytes[edge + round % 2] = round % 3 == 0 ? 'b' : '\n';
+        }
+        if (round % 5 == 0) {
+            bytes.back() = '\r';
+        }
+        if (round % 3 == 0) {
+            bytes[random() % bytes.size()] = '\x1a';
+        }
+        if (round % 4 == 1) {
+            bytes[random() % bytes.size()] = '\0';
+        }
+        ASSERT_EQ(read_lines(bytes), reference_lines(bytes)) << "round " << round;
+    }
+}
+
+// Reads handed out as a pipe or terminal gives them: each chunk by one read, then the end or
+// a read error. A read after a Ctrl-Z, the end or the error is a fault of its own.
+struct Script {
+    std::vector<std::string> chunks;
+    bool error = false;
+    std::size_t next = 0;
+    bool finished = false;
+    bool read_after_finish = false;
+    int reads = 0;
+
+    static long read(void* context, unsigned char* buffer, std::size_t size) {
+        auto& script = *static_cast<Script*>(context);
+        ++script.reads;
+        if (script.finished) {
+            script.read_after_finish = true;
+        }
+        if (script.next == script.chunks.size()) {
+            script.finished = true;
+            return script.error ? -1 : 0;
+        }
+        const std::string& chunk = script.chunks[script.next++];
+        EXPECT_LE(chunk.size(), size);
+        std::memcpy(buffer, chunk.data(), chunk.size());
+        script.finished = chunk.find('\x1a') != std::string::npos;
+        return static_cast<long>(chunk.size());
+    }
+};
+
+TEST(TextFile, UsesEveryReadAsItComes) {
+    struct Case {
+        const char* what;
+        Script script;
+        Lines lines;
+        TextFile::ReadStatus last;
+    };
+    const std::string piece(159, 'x');
+    const Case cases[] = {
+        {"a line in short reads, CR and LF in different reads",
+         {{"30", "2513N\r", "\nb"}},
+         {"302513N\n", "b"},
+         TextFile::ReadStatus::end},
+        {"a read of only a carriage return, its line feed in the next",
+         {{"a\n", "\r", "\n", "\r"}},
+         {"a\n", "\n", "\r"},
+         TextFile::ReadStatus::end},
+        {"a read error: the complete lines before it are kept, the cut one is not",
+         {{"a\nb\n", "cd"}, true},
+         {"a\n", "b\n"},
+         TextFile::ReadStatus::error},
+        {"a read error after a carriage return that waits for its successor",
+         {{"a\n\r"}, true},
+         {"a\n"},
+         TextFile::ReadStatus::error},
+        {"a read error right after a full 159-character piece",
+         {{piece}, true},
+         {piece},
+         TextFile::ReadStatus::error},
+        {"a Ctrl-Z ends the reading without another read",
+         {{"a\r\n\x1a"
+           "b\n"}},
+         {"a\n"},
+         TextFile::ReadStatus::end},
+    };
+    for (const Case& c : cases) {
+        Script script = c.script;
+        TextFile file;
+        file.open_source(Script::read, &script, true);
+        static int waits;
+        waits = 0;
+        file.set_wait_hook([] { ++waits; });
+        Lines lines;
+        char buffer[160];
+        TextFile::ReadStatus status;
+        while ((status = file.read_line(buffer, sizeof buffer)) == TextFile::ReadStatus::line) {
+            lines.emplace_back(buffer);
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_EQ(status, c.last) << c.what;
+        EXPECT_FALSE(script.read_after_finish) << c.what;
+        // Output is written before every read that may wait.
+        EXPECT_EQ(waits, script.reads) << c.what;
+    }
+}
+
+TEST(TextFile, DirectoryIsAReadError) {
+    TextFile file;
+    if (file.open(std::filesystem::temp_directory_path().string().c_str()) !=
+        TextFile::OpenStatus::opened) {
+        GTEST_SKIP() << "this platform does not open directories as files";
+    }
+    char buffer[160];
+    EXPECT_EQ(file.read_line(buffer, sizeof buffer), TextFile::ReadStatus::error);
+}
+
+} // namespace
+} // namespace tarvek
