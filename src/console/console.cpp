@@ -59,14 +59,19 @@ void write_err() {
     err.pending = 0;
 }
 
-// Writes the first size bytes of the block and moves the rest to its start.
-void write_out(std::size_t size) {
+// Writes size bytes of results to standard output, unless it takes nothing more.
+void send_out(const char* data, std::size_t size) {
     // Messages collected so far go first: they belong to lines before these results, and a
     // broken pipe that ends the program in this write must not take them with it.
     write_err();
-    if (!out.detached && !out_failed && !write_stream(stdout_stream, out_block, size)) {
+    if (!out.detached && !out_failed && !write_stream(stdout_stream, data, size)) {
         out_failed = true;
     }
+}
+
+// Writes the first size bytes of the block and moves the rest to its start.
+void write_out(std::size_t size) {
+    send_out(out_block, size);
     out.pending -= size;
     std::memmove(out_block, out_block + size, out.pending);
 }
@@ -196,10 +201,7 @@ void out_write(const char* data, std::size_t size) {
         // where the block would have cut them, with no line of their own to check in between.
         if (out.pending == 0 && out.collects && size >= out_block_bytes) {
             const std::size_t whole = size / out_block_bytes * out_block_bytes;
-            write_err();
-            if (!out.detached && !out_failed && !write_stream(stdout_stream, data, whole)) {
-                out_failed = true;
-            }
+            send_out(data, whole);
             data += whole;
             size -= whole;
             continue;

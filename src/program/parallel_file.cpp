@@ -93,6 +93,15 @@ struct alignas(64) Chunk {
     bool done = false;             // evaluated; guarded by the pool's mutex
 };
 
+// Copies the piece of a line that text starts with into line, as read_line hands it out with
+// its terminating zero; returns its length.
+std::size_t copy_piece(const char* text, std::size_t size, char (&line)[line_buffer_bytes]) {
+    const std::size_t take = piece_length(text, size, piece_chars);
+    std::memcpy(line, text, take);
+    line[take] = '\0';
+    return take;
+}
+
 // The lines of a chunk, collected as the one-thread loop would print them. The worker keeps
 // them here, on its own stack, and hands them to the chunk when it is done: counters written
 // for every line into the chunks, which lie side by side, would bounce between the cores.
@@ -141,9 +150,7 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     char line[line_buffer_bytes];
     std::size_t at = 0;
     while (at < size && out.out_size <= room) {
-        const std::size_t take = piece_length(text + at, size - at, piece_chars);
-        std::memcpy(line, text + at, take);
-        line[take] = '\0';
+        const std::size_t take = copy_piece(text + at, size - at, line);
         evaluate_line(line, take, echo, out);
         if (out.no_room) {
             break;
@@ -167,9 +174,7 @@ bool print_pieces(const char* text, std::size_t size, int echo, unsigned long lo
         if (output_failed()) {
             return false;
         }
-        const std::size_t take = piece_length(text + at, size - at, piece_chars);
-        std::memcpy(line, text + at, take);
-        line[take] = '\0';
+        const std::size_t take = copy_piece(text + at, size - at, line);
         at += take;
         ++line_number;
         evaluate_line(line, take, echo, out);
@@ -204,13 +209,22 @@ bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
                         line_base);
 }
 
+// The last line feed among the size bytes of text, or nullptr.
+const char* last_newline(const char* text, std::size_t size) {
+    for (std::size_t at = size; at > 0; --at) {
+        if (text[at - 1] == '\n') {
+            return text + at - 1;
+        }
+    }
+    return nullptr;
+}
+
 // The end of the last whole piece of text: through its last newline, then as many pieces of
 // piece_chars as follow it.
 std::size_t whole_pieces(const char* text, std::size_t size) {
-    std::size_t line_start = size;
-    while (line_start > 0 && text[line_start - 1] != '\n') {
-        --line_start;
-    }
+    const char* newline = last_newline(text, size);
+    const std::size_t line_start =
+        newline != nullptr ? static_cast<std::size_t>(newline - text) + 1 : 0;
     return line_start + (size - line_start) / piece_chars * piece_chars;
 }
 
@@ -311,15 +325,6 @@ class RangeCutter {
     }
 
   private:
-    static const char* last_newline(const char* text, std::size_t size) {
-        for (std::size_t at = size; at > 0; --at) {
-            if (text[at - 1] == '\n') {
-                return text + at - 1;
-            }
-        }
-        return nullptr;
-    }
-
     // The cut where [from, end_most) holds no line feed: the line that runs through it
     // started after the last line feed before from, or at line_start_; its pieces are the raw
     // bytes, as no carriage return in it stands before a line feed.
