@@ -127,6 +127,17 @@ void before_error_output() {
     }
 }
 
+// Formats a message after what the error block holds, as far as it has room; returns the
+// length of the whole message. A va_list is used up by one formatting: each takes a copy.
+TARVEK_PRINTF(1, 0) int format_err(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int length =
+        std::vsnprintf(err_block + err.pending, err_block_bytes - err.pending, format, copy);
+    va_end(copy);
+    return length;
+}
+
 void err_added() {
     if (!err.collects) {
         write_err();
@@ -236,22 +247,21 @@ void err_printf(const char* format, ...) {
     before_error_output();
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length =
-        std::vsnprintf(err_block + err.pending, err_block_bytes - err.pending, format, args);
+    int length = format_err(format, args);
     if (length >= 0 && static_cast<std::size_t>(length) >= err_block_bytes - err.pending) {
         write_err();
-        length = std::vsnprintf(err_block, err_block_bytes, format, again);
+        length = format_err(format, args);
         if (length >= 0 && static_cast<std::size_t>(length) >= err_block_bytes) {
             // Longer than a block (a file name of that size): stdio writes it in pieces.
             if (!err.detached) {
+                va_list again;
+                va_copy(again, args);
                 std::vfprintf(stderr, format, again);
+                va_end(again);
             }
             length = 0;
         }
     }
-    va_end(again);
     va_end(args);
     if (length > 0) {
         err.pending += static_cast<std::size_t>(length);

@@ -103,6 +103,29 @@ std::string parse_quoted(const std::string& text, std::size_t& pos, const Place&
     return out;
 }
 
+// Whether text[pos] starts COUNT*"text".
+bool starts_repeat(const std::string& text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+        ++end;
+    }
+    return end + 1 < text.size() && text[end] == '*' && text[end + 1] == '"' &&
+           all_digits(text.substr(pos, end - pos));
+}
+
+// Parses COUNT*"text" starting at text[pos]; returns the text COUNT times.
+std::string parse_repeat(const std::string& text, std::size_t& pos, const Place& at) {
+    const std::size_t star = text.find('*', pos);
+    const long count = std::stol(text.substr(pos, star - pos));
+    pos = star + 1;
+    const std::string piece = parse_quoted(text, pos, at);
+    std::string out;
+    for (long i = 0; i < count; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
 std::string parse_value(const std::string& text, const Place& at) {
     std::string out;
     std::size_t pos = 0;
@@ -124,20 +147,10 @@ std::string parse_value(const std::string& text, const Place& at) {
             out += it->second;
             pos = end;
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            std::size_t end = pos;
-            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
-                ++end;
-            }
-            if (end + 1 >= text.size() || text[end] != '*' || text[end + 1] != '"' ||
-                !all_digits(text.substr(pos, end - pos))) {
+            if (!starts_repeat(text, pos)) {
                 at.error("expected COUNT*\"text\"");
             }
-            const long count = std::stol(text.substr(pos, end - pos));
-            pos = end + 1;
-            const std::string piece = parse_quoted(text, pos, at);
-            for (long i = 0; i < count; ++i) {
-                out += piece;
-            }
+            out += parse_repeat(text, pos, at);
         } else {
             at.error(std::string("unexpected character '") + c + "'");
         }
@@ -153,6 +166,8 @@ std::vector<std::string> parse_args(const std::string& text, const Place& at) {
             ++pos;
         } else if (text[pos] == '"') {
             args.push_back(parse_quoted(text, pos, at));
+        } else if (starts_repeat(text, pos)) {
+            args.push_back(parse_repeat(text, pos, at));
         } else {
             const std::size_t end = text.find_first_of(" \t", pos);
             args.push_back(text.substr(pos, end == std::string::npos ? end : end - pos));

@@ -4,7 +4,8 @@
 // A case file is a list of cases; a line starting with '#' is a comment:
 //
 //   case NAME: what the case shows, or which fault it guards against
-//   args: WORD...           program arguments; a word may be a "quoted" string
+//   args: WORD...           program arguments; a word may be a "quoted" string, or
+//                           COUNT*"text", the text COUNT times
 //   file NAME: VALUE        a file created in the case's working directory
 //   dir NAME:               a directory created there
 //   fifo NAME:              a FIFO created there; a writer opens it and closes it at once
@@ -27,8 +28,9 @@
 //                           allocation the program makes, with that one failing: each run gives
 //                           the expected result, or "Not enough memory\a\n" on stderr, status
 //                           1 and a beginning of the expected stdout
-//   posix only:             skipped with --crlf: SIGPIPE and file permissions for another
-//                           user are not Windows behaviours
+//   posix only:             skipped with --crlf: SIGPIPE, file permissions for another
+//                           user and a command line of more than 32,767 characters are not
+//                           Windows behaviours
 //   status: N               the exit status, or -SIGNAL when a signal ended the program
 //   stdout: VALUE
 //   stderr: VALUE

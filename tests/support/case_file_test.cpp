@@ -89,7 +89,7 @@ TEST(CaseFile, ANameGivenInOneCaseIsFreeInTheNext) {
 TEST(CaseFile, ReadsEveryField) {
     const std::vector<Case> cases = parse("# comment\n"
                                           "case first: all fields\n"
-                                          "args: A \"b c\"\n"
+                                          "args: A \"b c\" 3*\"d\" 2x\n"
                                           "file f.txt: 2*\"ab\" \"\\x41\\0\\r\\n\"\n"
                                           "file g.txt: \"\"\n"
                                           "dir d:\n"
@@ -116,7 +116,7 @@ TEST(CaseFile, ReadsEveryField) {
     const Case& c = cases[0];
     EXPECT_EQ(c.name, "first: all fields");
     EXPECT_EQ(c.line, 2);
-    EXPECT_EQ(c.args, (std::vector<std::string>{"A", "b c"}));
+    EXPECT_EQ(c.args, (std::vector<std::string>{"A", "b c", "ddd", "2x"}));
     ASSERT_EQ(c.files.size(), 2U);
     EXPECT_EQ(c.files[0].first, "f.txt");
     EXPECT_EQ(c.files[0].second, std::string("ababA\0\r\n", 8));
