@@ -148,6 +148,7 @@ void err_added() {
 
 void console_init() {
     plug_closed_streams();
+    fail_writes_past_size_limit();
     widen_stdout_pipe();
     // A terminal here shows UTF-8, where raw code page 437 bytes would arrive as garbage; it
     // also shows each line as it comes, so results and errors appear in input order.

@@ -16,6 +16,11 @@ constexpr int stderr_stream = 2;
 // the messages, which is all a closed standard error can do with them.
 void plug_closed_streams();
 
+// Makes a write past the limit on the size of a file (ulimit -f) fail as a write to a full
+// disk fails, with a message and status 1, where the system would end the program by a signal
+// that leaves no word of what happened.
+void fail_writes_past_size_limit();
+
 // Gives a pipe on standard output a larger buffer where the system allows one: a reader that
 // is a moment late then finds the program still at work instead of waiting for room.
 void widen_stdout_pipe();

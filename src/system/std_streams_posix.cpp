@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace tarvek {
 namespace {
@@ -29,6 +30,11 @@ void plug_closed_streams() {
         }
         closed_at_start[stream] = true;
     }
+}
+
+void fail_writes_past_size_limit() {
+    // The write then fails with EFBIG. The setting holds for every thread of the run.
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
 }
 
 void widen_stdout_pipe() {

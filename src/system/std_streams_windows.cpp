@@ -31,6 +31,9 @@ void plug_closed_streams() {
     }
 }
 
+// A write past a limit on file sizes fails there without a signal.
+void fail_writes_past_size_limit() {}
+
 // A pipe's buffer is set by whoever made it.
 void widen_stdout_pipe() {}
 

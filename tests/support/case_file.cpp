@@ -333,6 +333,12 @@ void parse_field(Case& c, Given& given, const std::string& key, const std::strin
             at.error("address space: N MiB");
         }
         c.address_space_mib = std::stoul(words[0]);
+    } else if (key == "size limit") {
+        const std::vector<std::string> words = parse_args(value, at);
+        if (words.size() != 2 || words[1] != "bytes" || !all_digits(words[0]) || words[0] == "0") {
+            at.error("size limit: N bytes");
+        }
+        c.file_size_bytes = std::stoul(words[0]);
     } else if (key == "out of memory") {
         c.out_of_memory = true;
     } else if (key == "status") {

@@ -24,6 +24,7 @@
 //                           file as stdout, as 2>&1 makes it (stderr is then empty)
 //   unchanged: NAME...      files of the case that must keep their bytes
 //   address space: N MiB    a limit on the program's virtual memory
+//   size limit: N bytes     a limit on the size of the files the program writes (ulimit -f)
 //   out of memory:          with --fail-allocations, also run the case once for each
 //                           allocation the program makes, with that one failing: each run gives
 //                           the expected result, or "Not enough memory\a\n" on stderr, status
@@ -79,6 +80,7 @@ struct Case {
     bool stdin_closed = false;
     std::vector<std::string> unchanged; // files of the case that must keep their bytes
     std::size_t address_space_mib = 0;  // a limit on the program's virtual memory, unless 0
+    std::size_t file_size_bytes = 0;    // a limit on the size of the files it writes, unless 0
     std::vector<std::pair<std::string, std::string>> env; // set for the program
     bool out_of_memory = false;
     int status = 0;

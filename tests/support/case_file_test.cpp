@@ -38,6 +38,7 @@ TEST(CaseFile, RefusesAFieldGivenTwiceAnUnknownFieldAndAMalformedEscape) {
          "t.cases:5: status given twice in a case (first on line 2)"},
         {"case a\nstdout: \"x\"\n  \"y\"\nstdout: \"z\"\n",
          "t.cases:4: stdout given twice in a case (first on line 2)"},
+        {"case a\nsize limit: 0 bytes\n", "t.cases:2: size limit: N bytes"},
         {"case a\nstdout to: /dev/full\nstdout to: closed\n",
          "t.cases:3: stdout to given twice in a case (first on line 2)"},
         {"case a\nposix only:\nposix only:\n",
@@ -105,6 +106,7 @@ TEST(CaseFile, ReadsEveryField) {
                                           "stdout to: pipe closed after 64 bytes\n"
                                           "stderr to: end of file g.txt\n"
                                           "address space: 30 MiB\n"
+                                          "size limit: 452 bytes\n"
                                           "out of memory:\n"
                                           "posix only:\n"
                                           "status: -13\n"
@@ -136,13 +138,14 @@ TEST(CaseFile, ReadsEveryField) {
     EXPECT_EQ(c.err_sink, Sink::case_end);
     EXPECT_EQ(c.err_sink_name, "g.txt");
     EXPECT_EQ(c.address_space_mib, 30U);
+    EXPECT_EQ(c.file_size_bytes, 452U);
     EXPECT_TRUE(c.out_of_memory);
     EXPECT_TRUE(c.posix_only);
     EXPECT_EQ(c.status, -13);
     EXPECT_EQ(c.out, expected::banner + "\t\\\"\a");
     EXPECT_EQ(c.err, expected::usage);
     // A case takes nothing from the one before it.
-    EXPECT_EQ(cases[1].line, 25);
+    EXPECT_EQ(cases[1].line, 26);
     EXPECT_TRUE(cases[1].files.empty());
     EXPECT_EQ(cases[1].sink, Sink::file);
 }

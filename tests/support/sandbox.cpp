@@ -174,10 +174,17 @@ Observed run_in_sandbox(const Case& c, const Launch& launch) {
         unchanged_before[name] = read_file(work + "/" + name);
     }
     const rlim_t address_space = static_cast<rlim_t>(c.address_space_mib) << 20;
-    spawn.before_exec = [drop = launch.drop_root, address_space] {
+    const auto file_size = static_cast<rlim_t>(c.file_size_bytes);
+    spawn.before_exec = [drop = launch.drop_root, address_space, file_size] {
         if (address_space != 0) {
             const rlimit limit{address_space, address_space};
             if (setrlimit(RLIMIT_AS, &limit) != 0) {
+                return false;
+            }
+        }
+        if (file_size != 0) {
+            const rlimit limit{file_size, file_size};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 return false;
             }
         }
