@@ -191,8 +191,16 @@ void load_chunk(const TextFile& file, Chunk& chunk) {
         chunk.read_failed = false;
     }
     size = drop_carriage_returns(text, size);
-    // The piece a failed read cut short is lost, as the one-thread loop loses it.
-    chunk.size = chunk.read_failed ? whole_pieces(chunk.text, size) : size;
+    if (chunk.read_failed) {
+        // The one-thread reader holds a carriage return that ends what it read until it sees
+        // the byte after it, and the failed read loses it with its piece: it cannot end one.
+        if (size > 0 && text[size - 1] == '\r') {
+            --size;
+        }
+        // The piece a failed read cut short is lost, as the one-thread loop loses it.
+        size = whole_pieces(chunk.text, size);
+    }
+    chunk.size = size;
 }
 
 } // namespace tarvek
