@@ -36,8 +36,8 @@ bool input_may_wait(InputHandle input);
 // The size in bytes of a regular file; -1 for anything else.
 long long input_size(InputHandle input);
 
-// Which of the standard streams write to the regular file input is, with data after its read
-// position: reading it would read the program's own output.
+// Which of the standard streams write to the input: a regular file with data after its read
+// position, or a pipe or FIFO. Reading it would read the program's own output.
 constexpr unsigned input_is_stdout = 1;
 constexpr unsigned input_is_stderr = 2;
 unsigned input_is_output(InputHandle input);

@@ -11,9 +11,11 @@
 namespace tarvek {
 namespace {
 
-bool same_regular_file(const struct stat& a, int fd) {
+// Whether fd is the file that a describes, of the same kind.
+bool same_file(const struct stat& a, int fd) {
     struct stat b;
-    return fstat(fd, &b) == 0 && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return fstat(fd, &b) == 0 && (b.st_mode & S_IFMT) == (a.st_mode & S_IFMT) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -68,15 +70,21 @@ long long input_size(InputHandle input) {
 
 unsigned input_is_output(InputHandle input) {
     struct stat info;
-    if (fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(input, &info) != 0) {
         return 0;
     }
-    const off_t position = lseek(input, 0, SEEK_CUR);
-    if (position < 0 || position >= info.st_size) {
+    if (S_ISREG(info.st_mode)) {
+        const off_t position = lseek(input, 0, SEEK_CUR);
+        if (position < 0 || position >= info.st_size) {
+            return 0;
+        }
+    } else if (!S_ISFIFO(info.st_mode)) {
         return 0;
     }
-    return (same_regular_file(info, STDOUT_FILENO) ? input_is_stdout : 0) |
-           (same_regular_file(info, STDERR_FILENO) ? input_is_stderr : 0);
+    // A pipe or FIFO is the program's own output whatever it holds now: it hands back what
+    // the program writes into it (/dev/stdout on a pipe).
+    return (same_file(info, STDOUT_FILENO) ? input_is_stdout : 0) |
+           (same_file(info, STDERR_FILENO) ? input_is_stderr : 0);
 }
 
 } // namespace tarvek
