@@ -179,17 +179,30 @@ RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long
 // The range starts where a piece starts and, unless it reaches
 // the end of the file, ends where one ends, with no carriage return left before a line feed.
 void load_chunk(const TextFile& file, Chunk& chunk) {
-    const RawRead raw = read_raw(file, chunk.text, chunk.range, chunk.offset);
+    // The end of the file, as the main thread saw it, is read one byte past: a file that has
+    // grown since is read on, as the one-thread loop reads on.
+    const std::size_t want = chunk.range + (chunk.to_end ? 1 : 0);
+    const RawRead raw = read_raw(file, chunk.text, want, chunk.offset);
     auto* const text = reinterpret_cast<unsigned char*>(chunk.text);
     std::size_t size = raw.got;
     chunk.ends_file = raw.ended && !chunk.to_end;
     chunk.read_failed = raw.failed || chunk.cut_failed;
+    chunk.goes_on = chunk.to_end && raw.got == want;
     // A Ctrl-Z ends the file: nothing from it on counts, a read that failed behind it neither.
     if (const void* z = std::memchr(text, ctrl_z, size)) {
         size = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - text);
         chunk.ends_file = true;
         chunk.read_failed = false;
+        chunk.goes_on = false;
     }
+    const char* newline = nullptr;
+    if (chunk.goes_on) {
+        // The range ends as any other: a carriage return at its end takes the line feed after
+        // it along, and a piece still open waits for the next range.
+        size = chunk.range + (text[chunk.range - 1] == '\r' && text[chunk.range] == '\n' ? 1 : 0);
+        newline = last_newline(chunk.text, size);
+    }
+    const std::size_t raw_size = size;
     size = drop_carriage_returns(text, size);
     if (chunk.read_failed) {
         // The one-thread reader holds a carriage return that ends what it read until it sees
@@ -199,6 +212,13 @@ void load_chunk(const TextFile& file, Chunk& chunk) {
         }
         // The piece a failed read cut short is lost, as the one-thread loop loses it.
         size = whole_pieces(chunk.text, size);
+    }
+    if (chunk.goes_on) {
+        // Every carriage return dropped stood before a line feed, so before the last one.
+        const std::size_t whole = whole_pieces(chunk.text, size);
+        chunk.taken = whole + (raw_size - size);
+        chunk.line_start = newline != nullptr ? chunk.offset + (newline - chunk.text) + 1 : -1;
+        size = whole;
     }
     chunk.size = size;
 }

@@ -55,6 +55,12 @@ struct alignas(64) Chunk {
     std::size_t size = 0;   // bytes of text
     bool ends_file = false; // a Ctrl-Z, or a file that ended sooner than it was
     bool read_failed = false; // the text is what came before a failed read
+    // A range that reached the end of the file, of a file that has grown since: the text ends
+    // where a piece ends, after taken bytes of the range, and the file goes on after them;
+    // line_start is where the line after the text's last line feed starts, or -1 for none.
+    bool goes_on = false;
+    std::size_t taken = 0;
+    long long line_start = -1;
 
     char* out = nullptr; // the chunk's standard output, with the marks of its messages
     std::size_t out_capacity = 0;
@@ -83,7 +89,8 @@ const char* last_newline(const char* text, std::size_t size);
 std::size_t whole_pieces(const char* text, std::size_t size);
 
 // A worker's reading of its chunk: the raw bytes of its range, translated as the one-thread
-// loop's reader translates them.
+// loop's reader translates them; for a range that reaches the end of the file, as far as the
+// file goes now.
 void load_chunk(const TextFile& file, Chunk& chunk);
 
 // Splits the chunk into pieces exactly as read_line hands them out and evaluates each, while

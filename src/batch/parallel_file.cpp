@@ -50,6 +50,10 @@ ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned threads) 
         if (chunk.ends_file) {
             break;
         }
+        if (chunk.goes_on) {
+            cutter.go_on_after(chunk);
+            more = true;
+        }
     }
     pool.stop();
     return ThreadsStatus::finished;

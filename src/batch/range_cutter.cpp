@@ -27,11 +27,7 @@ bool RangeCutter::next(Chunk& chunk) {
         const std::size_t want = static_cast<std::size_t>(end_most - from) + 1;
         const RawRead raw = read_raw(file_, stage_, want, from);
         if (raw.failed) {
-            // The worker reads the range too and meets the failure itself; the run ends
-            // with the range whatever the worker finds.
-            chunk.cut_failed = true;
-            cut = end_most;
-            done_ = true;
+            cut = cut_at_failure(chunk, from + static_cast<long long>(raw.got));
             break;
         }
         if (raw.got < want) {
@@ -46,17 +42,34 @@ bool RangeCutter::next(Chunk& chunk) {
             break;
         }
         if (from == position_ || look == chunk_look_back()) {
-            cut = cut_in_long_line(from, end_most);
+            cut = cut_in_long_line(chunk, from, end_most);
             break;
         }
         look = chunk_look_back();
     }
     chunk.range = static_cast<std::size_t>(cut - position_);
     position_ = cut;
-    return chunk.range > 0;
+    // A failure right at the start still ends the run with a read error.
+    return chunk.range > 0 || chunk.cut_failed;
 }
 
-long long RangeCutter::cut_in_long_line(long long from, long long end_most) {
+void RangeCutter::go_on_after(const Chunk& chunk) {
+    position_ = chunk.offset + static_cast<long long>(chunk.taken);
+    if (chunk.line_start >= 0) {
+        line_start_ = chunk.line_start;
+    }
+    done_ = false;
+}
+
+// As the one-thread loop meets the failure there: the worker hands out the whole pieces before
+// it and the run ends with the read error, whatever a read of the same bytes would give now.
+long long RangeCutter::cut_at_failure(Chunk& chunk, long long offset) {
+    chunk.cut_failed = true;
+    done_ = true;
+    return offset;
+}
+
+long long RangeCutter::cut_in_long_line(Chunk& chunk, long long from, long long end_most) {
     // The look-back's last byte read, the one at end_most, is still in the stage.
     const bool newline_after = stage_[end_most - from] == '\n';
     const bool cr_before = stage_[end_most - from - 1] == '\r';
@@ -65,7 +78,9 @@ long long RangeCutter::cut_in_long_line(long long from, long long end_most) {
             std::max(position_, back - static_cast<long long>(chunk_look_back()));
         const RawRead raw = read_raw(file_, stage_, static_cast<std::size_t>(back - start), start);
         if (raw.got < static_cast<std::size_t>(back - start)) {
-            break; // the line start stays as known: at worst shorter pieces than the reader's
+            // A failed read, or a file that lost bytes it had: without the line's start there
+            // is no telling where its pieces end.
+            return cut_at_failure(chunk, start + static_cast<long long>(raw.got));
         }
         if (const char* newline = last_newline(stage_, raw.got)) {
             line_start_ = start + (newline - stage_) + 1;

@@ -19,11 +19,19 @@ class RangeCutter {
     // Sets the range of the next chunk; false when nothing is left.
     bool next(Chunk& chunk);
 
+    // Cuts on after a chunk whose worker found that the file goes on past the end the cutter
+    // saw (it grew), from where the chunk's text ends.
+    void go_on_after(const Chunk& chunk);
+
   private:
     // The cut where [from, end_most) holds no line feed: the line that runs through it
     // started after the last line feed before from, or at line_start_; its pieces are the raw
     // bytes, as no carriage return in it stands before a line feed.
-    long long cut_in_long_line(long long from, long long end_most);
+    long long cut_in_long_line(Chunk& chunk, long long from, long long end_most);
+
+    // The cut after a read that failed at offset: the chunk's range ends there, and it is the
+    // last.
+    long long cut_at_failure(Chunk& chunk, long long offset);
 
     const TextFile& file_;
     char* const stage_;
