@@ -28,7 +28,7 @@ void widen_stdout_pipe();
 // Whether the stream is a terminal that shows UTF-8, where each line shows as it comes.
 bool stream_is_terminal(int stream);
 
-// Whether standard output and standard error are one file or pipe (as after 2>&1).
+// Whether standard output and standard error are one file, pipe or console (as after 2>&1).
 bool streams_share_target();
 
 // Writes all size bytes to the stream, waiting while a pipe that someone left non-blocking is
