@@ -1,11 +1,15 @@
 // A preloaded library that makes the program's input or output fail part way, as a bad disk
 // would: with TARVEK_FAIL_READ_AFTER=N, the bytes of a file (any descriptor but the three
 // standard streams) from offset N on cannot be read: a read or pread that reaches them hands
-// out the bytes before and then fails with EIO; with TARVEK_FAIL_WRITE_AFTER=N, writes to
-// standard output take N bytes in all and then fail with EIO.
+// out the bytes before and then fails with EIO; with TARVEK_FAIL_READ_ONCE_AT=N the fault
+// passes: the first read or pread that reaches the byte at offset N hands out the bytes
+// before it, the next one to start there fails with EIO, and every read after that goes
+// through, from any thread; with TARVEK_FAIL_WRITE_AFTER=N, writes to standard output take N
+// bytes in all and then fail with EIO.
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -15,6 +19,8 @@ namespace {
 // The bytes still to let through, or -1 for no limit; set from the environment on first use.
 long long read_budget = -2;
 long long write_budget = -2;
+long long read_once_at = -2;
+std::atomic<bool> read_once_failed{false};
 
 long long budget_from(const char* name) {
     const char* value = std::getenv(name);
@@ -42,8 +48,18 @@ ssize_t limited_read(int fd, void* buffer, std::size_t size, long long offset) {
     }
     if (read_budget == -2) {
         read_budget = budget_from("TARVEK_FAIL_READ_AFTER");
+        read_once_at = budget_from("TARVEK_FAIL_READ_ONCE_AT");
     }
     const long long at = offset >= 0 ? offset : lseek(fd, 0, SEEK_CUR);
+    if (read_once_at >= 0 && at >= 0 && at <= read_once_at &&
+        read_once_at < at + static_cast<long long>(size) && !read_once_failed.load()) {
+        if (at < read_once_at) {
+            size = static_cast<std::size_t>(read_once_at - at);
+        } else if (!read_once_failed.exchange(true)) {
+            errno = EIO;
+            return -1;
+        }
+    }
     if (read_budget >= 0 && at >= 0 && size > 0) {
         if (at >= read_budget) {
             errno = EIO;
