@@ -1,5 +1,7 @@
 #include "system/input_file.hpp"
 
+#include "system/handle_identity_windows.hpp"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -19,17 +21,10 @@ bool is_directory(const char* name) {
     return _stat(name, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
 }
 
-// The volume and file index that name a file on Windows, where st_ino is always 0.
-bool file_identity(int fd, BY_HANDLE_FILE_INFORMATION& info) {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(handle, &info) != 0;
-}
-
-bool same_file(const BY_HANDLE_FILE_INFORMATION& a, int fd) {
-    BY_HANDLE_FILE_INFORMATION b;
-    return file_identity(fd, b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+// Whether the standard stream writes to the file or pipe of handle; st_ino is always 0 here.
+bool writes_to(int stream, HANDLE handle) {
+    const auto out = reinterpret_cast<HANDLE>(_get_osfhandle(stream));
+    return out != INVALID_HANDLE_VALUE && same_file_or_pipe(handle, out);
 }
 
 } // namespace
@@ -84,16 +79,26 @@ long long input_size(InputHandle input) {
 }
 
 unsigned input_is_output(InputHandle input) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (input == unreadable_directory || !file_identity(input, info)) {
+    if (input == unreadable_directory) {
         return 0;
     }
-    const long long position = _telli64(input);
-    const long long size = _filelengthi64(input);
-    if (position < 0 || position >= size) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(input));
+    if (handle == INVALID_HANDLE_VALUE) {
         return 0;
     }
-    return (same_file(info, 1) ? input_is_stdout : 0) | (same_file(info, 2) ? input_is_stderr : 0);
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_DISK) {
+        const long long position = _telli64(input);
+        const long long size = _filelengthi64(input);
+        if (position < 0 || position >= size) {
+            return 0;
+        }
+    } else if (type != FILE_TYPE_PIPE) {
+        return 0;
+    }
+    // A pipe is the program's own output whatever it holds now.
+    return (writes_to(1, handle) ? input_is_stdout : 0) |
+           (writes_to(2, handle) ? input_is_stderr : 0);
 }
 
 } // namespace tarvek

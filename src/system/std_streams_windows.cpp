@@ -1,10 +1,10 @@
 #include "system/std_streams.hpp"
 
+#include "system/handle_identity_windows.hpp"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-
-#include <cstring>
 
 namespace tarvek {
 namespace {
@@ -14,56 +14,6 @@ bool closed_at_start[3] = {false, false, false};
 
 // The largest count one _write takes (an unsigned int), well above any block written here.
 constexpr std::size_t most_bytes_a_write = 1u << 30;
-
-// The ways to tell that two handles write to one file or pipe; each answers where the
-// system can tell, and no where it cannot.
-
-// Handles duplicated from one another, as 2>&1 makes them, are one object (Windows 10 on).
-bool one_object(HANDLE a, HANDLE b) {
-    using Compare = BOOL(WINAPI*)(HANDLE, HANDLE);
-    const HMODULE kernel = GetModuleHandleW(L"kernelbase.dll");
-    const auto compare = kernel != nullptr ? reinterpret_cast<Compare>(reinterpret_cast<void*>(
-                                                 GetProcAddress(kernel, "CompareObjectHandles")))
-                                           : nullptr;
-    return compare != nullptr && compare(a, b) != 0;
-}
-
-// The volume and the 128-bit file id: for files, and for pipes where the system gives one.
-bool same_file_id(HANDLE a, HANDLE b) {
-    FILE_ID_INFO first;
-    FILE_ID_INFO second;
-    return GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) != 0 &&
-           GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second) != 0 &&
-           first.VolumeSerialNumber == second.VolumeSerialNumber &&
-           std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
-}
-
-// The volume and file index of a file, on file systems without 128-bit ids.
-bool same_file_index(HANDLE a, HANDLE b) {
-    BY_HANDLE_FILE_INFORMATION first;
-    BY_HANDLE_FILE_INFORMATION second;
-    return GetFileInformationByHandle(a, &first) != 0 &&
-           GetFileInformationByHandle(b, &second) != 0 &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
-}
-
-// A pipe's name, which an anonymous pipe has too.
-bool same_pipe_name(HANDLE a, HANDLE b) {
-    // A FILE_NAME_INFO and room for a name of 255 characters.
-    struct Name {
-        FILE_NAME_INFO info;
-        WCHAR room[256];
-    };
-    Name first{};
-    Name second{};
-    return GetFileInformationByHandleEx(a, FileNameInfo, &first, sizeof first) != 0 &&
-           GetFileInformationByHandleEx(b, FileNameInfo, &second, sizeof second) != 0 &&
-           first.info.FileNameLength != 0 &&
-           first.info.FileNameLength == second.info.FileNameLength &&
-           std::memcmp(first.info.FileName, second.info.FileName, first.info.FileNameLength) == 0;
-}
 
 } // namespace
 
@@ -106,23 +56,12 @@ bool streams_share_target() {
     if (out == err) {
         return true;
     }
-    const DWORD type = GetFileType(out);
-    if (type != GetFileType(err)) {
-        return false;
+    // A process has one console at most. Any other device (NUL) shows no order to keep.
+    DWORD mode = 0;
+    if (GetConsoleMode(out, &mode) != 0) {
+        return GetConsoleMode(err, &mode) != 0;
     }
-    switch (type) {
-    case FILE_TYPE_CHAR: {
-        // A process has one console at most. Any other device (NUL) shows no order to keep.
-        DWORD mode = 0;
-        return GetConsoleMode(out, &mode) != 0 && GetConsoleMode(err, &mode) != 0;
-    }
-    case FILE_TYPE_DISK:
-    case FILE_TYPE_PIPE:
-        return one_object(out, err) || same_file_id(out, err) ||
-               (type == FILE_TYPE_DISK ? same_file_index(out, err) : same_pipe_name(out, err));
-    default:
-        return false;
-    }
+    return same_file_or_pipe(out, err);
 }
 
 bool write_stream(int stream, const char* data, std::size_t size) {
