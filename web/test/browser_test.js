@@ -26,6 +26,12 @@ const check = (ok, what) => {
     }
     return ok;
 };
+// Says what a part of the test showed, or that it failed.
+let failuresBefore = 0;
+const passed = (what) => {
+    console.log(`${failures.length === failuresBefore ? 'ok' : 'FAILED'}: ${what}`);
+    failuresBefore = failures.length;
+};
 const shown = (data) => JSON.stringify(Buffer.from(data).toString('latin1').slice(0, 300));
 const sha256 = (data) => crypto.createHash('sha256').update(data).digest('hex');
 
@@ -163,7 +169,7 @@ async function main() {
 
         // The cases against the native program.
         const cases = fs.readFileSync(casesPath, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
-        let passed = 0;
+        let agreed = 0;
         for (const c of cases) {
             const caseArgs = c.args.map((a) => Buffer.from(a, 'base64'));
             const files = c.files.map(([n, d]) => [Buffer.from(n, 'base64').toString('latin1'), Buffer.from(d, 'base64')]);
@@ -174,10 +180,10 @@ async function main() {
             const ok = check(stdout.equals(expected.stdout), `case ${c.name}: stdout ${shown(stdout)}, native ${shown(expected.stdout)}`) &
                 check(stderr.equals(expected.stderr), `case ${c.name}: stderr ${shown(stderr)}, native ${shown(expected.stderr)}`) &
                 check(got.status === expected.status, `case ${c.name}: status ${got.status}, native ${expected.status}`);
-            passed += ok;
+            agreed += ok;
         }
         check(cases.length > 0, 'no cases');
-        console.log(`tarvek.run: ${passed} of ${cases.length} cases as the native program`);
+        passed(`tarvek.run: ${agreed} of ${cases.length} cases as the native program`);
 
         // The generated file, with and without /C, and as DOS text (CR LF, a Ctrl-Z at the end).
         const pairs = fs.readFileSync(pairsPath);
@@ -190,7 +196,7 @@ async function main() {
             check(got.stdout === sha256(expected.stdout) && got.stderr === sha256(expected.stderr) &&
                 got.status === expected.status, `${runArgs.join(' ')}: not the native program's bytes`);
         }
-        console.log(`tarvek.run: ${pairs.length} bytes of pairs, with and without /C and as DOS text, as the native program`);
+        passed(`tarvek.run: ${pairs.length} bytes of pairs, with and without /C and as DOS text, as the native program`);
 
         // A file chosen through the page, with /C: what it shows and what it saves.
         const downloads = path.join(work, 'downloads');
@@ -222,7 +228,7 @@ async function main() {
         const savedUtf8 = await downloaded(downloads, 'routes-utf8.txt');
         check(savedUtf8 && savedUtf8.toString('utf8') === displayed(separate.stdout),
             `Save as UTF-8 gives ${savedUtf8 && shown(savedUtf8)}`);
-        console.log('the page: a chosen file shown with its messages in place, saved in code page 437 and UTF-8');
+        passed('the page: a chosen file shown with its messages in place, saved in code page 437 and UTF-8');
 
         // The pair form: four tokens pasted into the first field.
         await page.reload();
@@ -232,7 +238,7 @@ async function main() {
         const pair = await waitForStatus(page, 30000);
         const pairNative = runNative(['302513n', '0180655e', '321255n', '0153155e'], [], {joined: true});
         check(pair.output === displayed(pairNative.stdout), `the pair form shows ${JSON.stringify(pair.output)}`);
-        console.log('the page: four tokens pasted into one field give the pair\'s line');
+        passed('the page: four tokens pasted into one field give the pair\'s line');
 
         // Nothing leaves the page: the page's own file and its worker's blob are all it loads, and
         // its policy refuses a connection the test itself tries.
@@ -241,7 +247,7 @@ async function main() {
         check(refused && violations.includes('connect-src'), `a fetch from the page was not refused by its policy (${violations})`);
         const outside = requests.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
         check(outside.length === 0, `requests left the page: ${outside.join(' ')}`);
-        console.log(`no request left the page (${requests.length} loads of the page and its worker)`);
+        passed(`no request left the page (${requests.length} loads of the page and its worker)`);
 
         if (millionPath) {
             await page.reload();
