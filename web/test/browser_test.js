@@ -185,6 +185,20 @@ async function main() {
         check(cases.length > 0, 'no cases');
         passed(`tarvek.run: ${agreed} of ${cases.length} cases as the native program`);
 
+        // The example of the README and the manual, as it stands there.
+        const example = await page.evaluate(async () => {
+            const encoder = new TextEncoder();
+            const result = await tarvek.run(["route.txt", "/C"], {
+                "route.txt": encoder.encode(":Route\n302513N 0180655E 321255N 0153155E\n"),
+            });
+            return {stdout: Array.from(result.stdout), status: result.status};
+        });
+        const exampleNative = runNative(['route.txt', '/C'],
+            [['route.txt', Buffer.from(':Route\n302513N 0180655E 321255N 0153155E\n')]]);
+        check(Buffer.from(example.stdout).equals(exampleNative.stdout) && example.status === 0,
+            `the documented example gives ${shown(example.stdout)}, status ${example.status}`);
+        passed('tarvek.run: the example of the README and the manual page');
+
         // The generated file, with and without /C, and as DOS text (CR LF, a Ctrl-Z at the end).
         const pairs = fs.readFileSync(pairsPath);
         const dos = Buffer.concat([Buffer.from(pairs.toString('latin1').replace(/\n/g, '\r\n'), 'latin1'),
