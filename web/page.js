@@ -317,6 +317,15 @@
         }
     });
 
+    // The manual is folded away; a link to it unfolds it.
+    function showManual() {
+        if (location.hash === '#manual') {
+            byId('manual').open = true;
+        }
+    }
+    window.addEventListener('hashchange', showManual);
+    showManual();
+
     function save(blob, name) {
         var link = document.createElement('a');
         link.href = URL.createObjectURL(blob);
