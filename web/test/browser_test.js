@@ -136,9 +136,9 @@ async function waitForStatus(page, timeout) {
     }));
 }
 
-async function downloaded(dir, name) {
+async function downloaded(dir, name, seconds = 10) {
     const file = path.join(dir, name);
-    for (let i = 0; i < 200 && !fs.existsSync(file); ++i) {
+    for (let i = 0; i < seconds * 20 && !fs.existsSync(file); ++i) {
         await new Promise((resolve) => setTimeout(resolve, 50));
     }
     return fs.existsSync(file) ? fs.readFileSync(file) : null;
@@ -272,6 +272,11 @@ async function main() {
             const one = runNative([path.resolve(millionPath)], [], {env: {TARVEK_THREADS: '1'}});
             const all = runNative([path.resolve(millionPath)], []);
             check(/^Exit status/.test(big.status), 'the million pairs did not finish');
+            await page.click('#save-cp437');
+            const bigSaved = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '.out', 120);
+            check(bigSaved && sha256(bigSaved) === sha256(one.stdout),
+                `the million pairs saved: ${bigSaved ? bigSaved.length : 'no'} bytes, not the native program's ${one.stdout.length}`);
+            passed('the page: a million pairs chosen, shown and saved as the native program writes them');
             console.log(`a million pairs: ${seconds.toFixed(2)} s in the page (chosen, read, shown), ` +
                 `${one.seconds.toFixed(2)} s native on one thread (${(seconds / one.seconds).toFixed(1)}x), ` +
                 `${all.seconds.toFixed(2)} s native on every CPU`);
