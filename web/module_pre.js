@@ -13,7 +13,13 @@ Module['preRun'] = [function () {
     FS.mkdir('/work');
     FS.chdir('/work');
     run.files.forEach(function (entry) {
-        tarvekAddFile(entry[0], entry[1], run.read);
+        try {
+            tarvekAddFile(entry[0], entry[1], run.read);
+        } catch (error) {
+            // main does not run: the run ends with this.
+            Module['tarvekSetupError'] = Module['tarvekSetupError'] ||
+                new Error('cannot make the file ' + JSON.stringify(entry[0]));
+        }
     });
 
     // Standard output and standard error are one device, as after 2>&1 to a pipe: the program
@@ -42,12 +48,13 @@ Module['preRun'] = [function () {
 // caller's bytes are never copied, and a Blob is read piece by piece as the program reads.
 // read(position, size) hears how far the program has read.
 function tarvekAddFile(name, data, read) {
-    var slash = name.lastIndexOf('/');
+    var path = name.charAt(0) === '/' ? name : FS.cwd() + '/' + name;
+    var slash = path.lastIndexOf('/');
     if (slash > 0) {
-        FS.mkdirTree(name.slice(0, slash));
+        FS.mkdirTree(path.slice(0, slash));
     }
-    FS.writeFile(name, new Uint8Array(0));
-    var node = FS.lookupPath(name).node;
+    FS.writeFile(path, new Uint8Array(0));
+    var node = FS.lookupPath(path).node;
     var size = data.size !== undefined ? data.size : data.length;
     var ops = Object.assign({}, node.stream_ops);
     var readBytes = ops.read;
@@ -90,6 +97,9 @@ function tarvekAddFile(name, data, read) {
 // main with each argument as its bytes: a Uint8Array as it is, a string as its UTF-8. The
 // program's name is the name a DOS user typed.
 Module['tarvekMain'] = function (args) {
+    if (Module['tarvekSetupError']) {
+        throw Module['tarvekSetupError'];
+    }
     var encoder = new TextEncoder();
     var argc = args.length + 1;
     var argv = stackAlloc((argc + 1) * 4);

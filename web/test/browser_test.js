@@ -199,6 +199,19 @@ async function main() {
             `the documented example gives ${shown(example.stdout)}, status ${example.status}`);
         passed('tarvek.run: the example of the README and the manual page');
 
+        // Files in folders of the run's directory, and a directory given as the file.
+        const nested = [['routes/one.txt', Buffer.from('302513N 0180655E 321255N 0153155E\n')]];
+        for (const runArgs of [['routes/one.txt'], ['routes']]) {
+            const expected = runNative(runArgs, nested);
+            const got = await runInPage(page, runArgs, nested);
+            check(got.stdout.equals(expected.stdout) && got.stderr.equals(expected.stderr) &&
+                got.status === expected.status, `${runArgs}: ${shown(got.stderr)}, native ${shown(expected.stderr)}`);
+        }
+        const badName = await page.evaluate(() => tarvek.run(['x'], {'': new Uint8Array(1)}).then(
+            () => 'ran', (error) => error.message));
+        check(/cannot make the file/.test(badName), `a file without a name: ${badName}`);
+        passed('tarvek.run: files in folders, a folder as the file, a file that cannot be made');
+
         // The generated file, with and without /C, and as DOS text (CR LF, a Ctrl-Z at the end).
         const pairs = fs.readFileSync(pairsPath);
         const dos = Buffer.concat([Buffer.from(pairs.toString('latin1').replace(/\n/g, '\r\n'), 'latin1'),
