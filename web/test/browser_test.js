@@ -278,6 +278,13 @@ async function main() {
 
         if (millionPath) {
             await page.reload();
+            // What the progress bar's text says while the file is read.
+            await page.evaluate(() => {
+                window.progressSeen = [];
+                new MutationObserver(() => window.progressSeen.push(
+                    document.getElementById('progress-text').textContent))
+                    .observe(document.getElementById('progress-text'), {childList: true});
+            });
             const started = Date.now();
             await (await page.$('#file')).uploadFile(path.resolve(millionPath));
             const big = await waitForStatus(page, 600000);
@@ -285,11 +292,16 @@ async function main() {
             const one = runNative([path.resolve(millionPath)], [], {env: {TARVEK_THREADS: '1'}});
             const all = runNative([path.resolve(millionPath)], []);
             check(/^Exit status/.test(big.status), 'the million pairs did not finish');
+            const progressSeen = await page.evaluate(() => window.progressSeen);
+            check(progressSeen.some((text) => {
+                const [done, size] = text.split(' of ').map(parseFloat);
+                return done < size;
+            }), `no progress shown while the file was read: ${progressSeen.join(', ')}`);
             await page.click('#save-cp437');
             const bigSaved = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '.out', 120);
             check(bigSaved && sha256(bigSaved) === sha256(one.stdout),
                 `the million pairs saved: ${bigSaved ? bigSaved.length : 'no'} bytes, not the native program's ${one.stdout.length}`);
-            passed('the page: a million pairs chosen, shown and saved as the native program writes them');
+            passed('the page: a million pairs chosen, read with progress shown, saved as the native program writes them');
             console.log(`a million pairs: ${seconds.toFixed(2)} s in the page (chosen, read, shown), ` +
                 `${one.seconds.toFixed(2)} s native on one thread (${(seconds / one.seconds).toFixed(1)}x), ` +
                 `${all.seconds.toFixed(2)} s native on every CPU`);
