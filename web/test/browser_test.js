@@ -210,7 +210,14 @@ async function main() {
         const badName = await page.evaluate(() => tarvek.run(['x'], {'': new Uint8Array(1)}).then(
             () => 'ran', (error) => error.message));
         check(/cannot make the file/.test(badName), `a file without a name: ${badName}`);
-        passed('tarvek.run: files in folders, a folder as the file, a file that cannot be made');
+        const stopped = await page.evaluate(() => {
+            const stop = new AbortController();
+            const run = tarvek.run(['302513N', '0180655E', '321255N', '0153155E'], {}, {signal: stop.signal});
+            stop.abort();
+            return run.then(() => 'ran', (error) => error.name);
+        });
+        check(stopped === 'AbortError', `a stopped run: ${stopped}`);
+        passed('tarvek.run: files in folders, a folder as the file, a file that cannot be made, a stop');
 
         // The generated file, with and without /C, and as DOS text (CR LF, a Ctrl-Z at the end).
         const pairs = fs.readFileSync(pairsPath);
