@@ -6,8 +6,9 @@
 #include "decimal/fixed_decimal.hpp"
 #include "geo/geo.hpp"
 #include "input/text_file.hpp"
-#include "program/line_scan.hpp"
-#include "program/report.hpp"
+#include "line/evaluate_pair.hpp"
+#include "line/line_scan.hpp"
+#include "line/result_line.hpp"
 #include "support/pair_maker.hpp"
 
 #include <benchmark/benchmark.h>
@@ -53,9 +54,11 @@ std::vector<Texts> pool_texts() {
 std::vector<PairResult> pool_results() {
     std::vector<PairResult> results;
     for (const Texts& t : pool_texts()) {
-        store_coord_texts(t.lat1.c_str(), t.lon1.c_str(), t.lat2.c_str(), t.lon2.c_str());
-        evaluate_pair();
-        results.push_back(pair_result);
+        PairReading pair;
+        store_coord_texts(pair.reading.texts, t.lat1.c_str(), t.lon1.c_str(), t.lat2.c_str(),
+                          t.lon2.c_str());
+        evaluate_pair(pair);
+        results.push_back(pair.result);
     }
     return results;
 }
@@ -91,9 +94,11 @@ BENCHMARK(BM_ReadLine);
 
 void BM_ScanPairLine(benchmark::State& state) {
     const std::vector<std::string> lines = pool_lines();
+    CoordTexts texts{};
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scan_pair_line(lines[i++ % pool_size].c_str()));
+        const std::string& line = lines[i++ % pool_size];
+        benchmark::DoNotOptimize(scan_pair_line(line.c_str(), line.size(), texts));
     }
 }
 BENCHMARK(BM_ScanPairLine);
@@ -101,11 +106,13 @@ BENCHMARK(BM_ScanPairLine);
 // Coordinate reading and the solution: what evaluate_pair does after the scan.
 void BM_EvaluatePair(benchmark::State& state) {
     const std::vector<Texts> texts = pool_texts();
+    PairReading pair;
     std::size_t i = 0;
     for (auto _ : state) {
         const Texts& t = texts[i++ % pool_size];
-        store_coord_texts(t.lat1.c_str(), t.lon1.c_str(), t.lat2.c_str(), t.lon2.c_str());
-        benchmark::DoNotOptimize(evaluate_pair());
+        store_coord_texts(pair.reading.texts, t.lat1.c_str(), t.lon1.c_str(), t.lat2.c_str(),
+                          t.lon2.c_str());
+        benchmark::DoNotOptimize(evaluate_pair(pair));
     }
 }
 BENCHMARK(BM_EvaluatePair);
@@ -150,12 +157,12 @@ BENCHMARK(BM_PairMathExtended);
 
 void BM_FormatResultLine(benchmark::State& state) {
     const std::vector<PairResult> results = pool_results();
-    store_coord_texts("302513N", "0180655E", "321255N", "0153155E");
+    CoordTexts texts{};
+    store_coord_texts(texts, "302513N", "0180655E", "321255N", "0153155E");
     char line[result_line_bytes];
     std::size_t i = 0;
     for (auto _ : state) {
-        pair_result = results[i++ % pool_size];
-        benchmark::DoNotOptimize(format_result_line(line));
+        benchmark::DoNotOptimize(format_result_line(line, texts, results[i++ % pool_size]));
         benchmark::ClobberMemory();
     }
 }
@@ -182,10 +189,10 @@ void BM_WriteLine(benchmark::State& state) {
     static char block[1 << 16];
     std::setvbuf(null, block, _IOFBF, sizeof block);
     const std::vector<PairResult> results = pool_results();
-    store_coord_texts("302513N", "0180655E", "321255N", "0153155E");
+    CoordTexts texts{};
+    store_coord_texts(texts, "302513N", "0180655E", "321255N", "0153155E");
     char line[result_line_bytes];
-    pair_result = results[0];
-    const auto size = static_cast<std::size_t>(format_result_line(line) - line);
+    const auto size = static_cast<std::size_t>(format_result_line(line, texts, results[0]) - line);
     for (auto _ : state) {
         benchmark::DoNotOptimize(std::fwrite(line, 1, size, null));
     }

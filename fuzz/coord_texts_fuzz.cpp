@@ -1,7 +1,6 @@
 // Fuzzes the reading and evaluation of one pair. The input is split at newlines into the four
 // coordinate texts (latitude 1, longitude 1, latitude 2, longitude 2); missing ones are empty.
-#include "coords/coords.hpp"
-#include "geo/geo.hpp"
+#include "line/evaluate_pair.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,17 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             texts[field] += static_cast<char>(data[i]);
         }
     }
-    tarvek::error_message = nullptr;
-    tarvek::store_coord_texts(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
-                              texts[3].c_str());
-    if (tarvek::evaluate_pair() == 0) {
+    tarvek::PairReading pair;
+    tarvek::store_coord_texts(pair.reading.texts, texts[0].c_str(), texts[1].c_str(),
+                              texts[2].c_str(), texts[3].c_str());
+    if (tarvek::evaluate_pair(pair) == 0) {
         // Whatever the texts, an admitted pair never fails the computation.
-        if (!known_message(tarvek::error_message)) {
-            fail(tarvek::error_message != nullptr ? tarvek::error_message : "no message", texts);
+        const char* const message = pair.reading.error_message;
+        if (!known_message(message)) {
+            fail(message != nullptr ? message : "no message", texts);
         }
         return 0;
     }
-    const tarvek::PairResult& r = tarvek::pair_result;
+    const tarvek::PairResult& r = pair.result;
     bool negative = false;
     const double course = printed("%5.1f", r.course, negative);
     if (negative || !(course <= 360.0)) {

@@ -1,8 +1,9 @@
 // Fuzzes the batch file mode: the input is written to a temporary file, which goes through
 // the whole batch loop with the echo off and on, and must find an error both times or neither.
 // Results go to /dev/null; run with -close_fd_mask=2 to keep the line errors off the screen.
-#include "program/pair_file.hpp"
-#include "program/process.hpp"
+#include "batch/pair_file.hpp"
+#include "input/text_file.hpp"
+#include "report/process.hpp"
 #include "temp_input.hpp"
 
 #include <cstddef>

@@ -9,11 +9,11 @@
 // 2 and 3 the byte after which the fault comes (in fours), byte 4 how many times the rest
 // stands in the file: enough for output past the first blocks the console writes, where a
 // failed write meets a run still under way.
+#include "batch/chunk.hpp"
+#include "batch/pair_file.hpp"
 #include "console/console.hpp"
 #include "input/text_file.hpp"
-#include "program/pair_file.hpp"
-#include "program/parallel_file.hpp"
-#include "program/process.hpp"
+#include "report/process.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>

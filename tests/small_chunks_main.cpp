@@ -3,8 +3,8 @@
 // of its text (0: room for one line, so the writer finishes nearly every chunk), and files of
 // any size are threaded. For the comparison of the threaded batch mode with the one-thread
 // loop (tests/threads_test and the end-to-end cases).
+#include "batch/chunk.hpp"
 #include "program/entry.hpp"
-#include "program/parallel_file.hpp"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "console/console.hpp"
 
 #include "console/cp437.hpp"
-#include "console/std_streams.hpp"
 #include "console/windows_console.hpp"
+#include "system/std_streams.hpp"
 
 #include <cstdarg>
 #include <cstdio>
@@ -180,7 +180,7 @@ void detach_stderr() {
     err.detached = true;
 }
 
-char* out_reserve(std::size_t) {
+char* out_reserve() {
     return out_block + out.pending;
 }
 
@@ -221,7 +221,7 @@ void out_text(const char* text) {
 }
 
 void out_printf(const char* format, ...) {
-    char* room = out_reserve(out_reserve_max);
+    char* room = out_reserve();
     va_list args;
     va_start(args, format);
     const int length = std::vsnprintf(room, out_reserve_max, format, args);
@@ -280,7 +280,7 @@ void out_cp437(const char* text) {
         own_text_to_console(stdout_stream, text, std::strlen(text));
         return;
     }
-    out_commit(copy_own_text(out_reserve(out_reserve_max), text, out.utf8));
+    out_commit(copy_own_text(out_reserve(), text, out.utf8));
 }
 
 char* copy_cp437_for_stdout(char* dest, const char* text) {

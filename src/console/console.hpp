@@ -37,9 +37,9 @@ void err_write(const char* data, std::size_t size);
 // The most out_reserve gives at once.
 constexpr std::size_t out_reserve_max = 2048;
 
-// Output formatted in place: out_reserve gives room for size bytes (out_reserve_max at most),
-// the caller formats into it and out_commit takes the bytes up to end.
-char* out_reserve(std::size_t size);
+// Output formatted in place: out_reserve gives room for out_reserve_max bytes, the caller
+// formats into it and out_commit takes the bytes up to end.
+char* out_reserve();
 void out_commit(const char* end);
 
 // Whether a write to standard output has failed: from then on nothing more reaches it.

@@ -1,9 +1,11 @@
 // Coordinate reading: the four coordinate texts of one pair turned into signed radians.
 #pragma once
 
-#include <cstddef>
+#include "geo/point_pair.hpp"
 
-#include "base/per_thread.hpp"
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace tarvek {
 
@@ -11,38 +13,61 @@ namespace tarvek {
 constexpr std::size_t latitude_chars = 7;
 constexpr std::size_t longitude_chars = 8;
 
-// Deliberately not 180/pi: with this value 90 degrees lands about 1.9e-10 short of pi/2, so
-// no colatitude is ever exactly 0 or pi and the course formula never divides by zero.
-constexpr double degrees_per_radian = 57.29577952;
-
-// The coordinate text buffers, zero-filled and alive for the whole run. The modes fill them,
-// the reading folds them in place, the result line prints them.
-extern TARVEK_PER_THREAD char latitude1_text[8];
-extern TARVEK_PER_THREAD char longitude1_text[10];
-extern TARVEK_PER_THREAD char latitude2_text[8];
-extern TARVEK_PER_THREAD char longitude2_text[10];
-
-// Copies four texts into the coordinate text buffers, each cut to its longest length; the
-// buffer's zero byte behind that length keeps a cut text terminated.
-void store_coord_texts(const char* lat1, const char* lon1, const char* lat2, const char* lon2);
-
-// A successful reading: radians, north and east positive.
-struct PointPair {
-    double lat1;
-    double lon1;
-    double lat2;
-    double lon2;
+// The coordinate text buffers of one pair, zero-filled: the scan or the command line fills
+// them, the reading folds them in place, the result line prints them.
+struct CoordTexts {
+    char latitude1[8];
+    char longitude1[10];
+    char latitude2[8];
+    char longitude2[10];
 };
 
-// The point pair of the last successful reading.
-extern TARVEK_PER_THREAD PointPair point_pair;
+// Copies four texts into texts, each cut to its longest length; the buffer's zero byte behind
+// that length keeps a cut text terminated.
+void store_coord_texts(CoordTexts& texts, const char* lat1, const char* lon1, const char* lat2,
+                       const char* lon2);
 
-// The message of the last failed evaluation; points at a constant text.
-extern TARVEK_PER_THREAD const char* error_message;
+// One slot of the reading and the scan: where its text is, whether it is a latitude (2 degree
+// digits) or a longitude (3), and its longest text.
+struct CoordSlot {
+    std::size_t text_offset; // in CoordTexts
+    int degree_digits;
+    std::size_t text_chars;
+};
 
-// Reads the four coordinate texts, in slot order. Returns 1 with point_pair filled,
-// or 0 with error_message set; the texts are left folded either way.
-int read_slots();
+// The slots in the order they are scanned and read: latitude 1, longitude 1, latitude 2,
+// longitude 2.
+constexpr std::array<CoordSlot, 4> coord_slots{{
+    {offsetof(CoordTexts, latitude1), 2, latitude_chars},
+    {offsetof(CoordTexts, longitude1), 3, longitude_chars},
+    {offsetof(CoordTexts, latitude2), 2, latitude_chars},
+    {offsetof(CoordTexts, longitude2), 3, longitude_chars},
+}};
+
+// The text buffer of slot in texts.
+inline char* slot_text(CoordTexts& texts, const CoordSlot& slot) {
+    return reinterpret_cast<char*>(&texts) + slot.text_offset;
+}
+
+// What a slot keeps of its text until all four are read.
+struct SlotFields {
+    std::int16_t degrees;
+    double minutes;
+    double seconds;
+};
+
+// The state of one reading, owned by whoever reads a pair: its texts, what each slot took from
+// its text, and the point pair or the message it gave.
+struct CoordReading {
+    CoordTexts texts{};
+    std::array<SlotFields, 4> fields{};  // in slot order
+    PointPair point_pair{};              // after a successful reading
+    const char* error_message = nullptr; // after a failed one; a constant text
+};
+
+// Reads the four coordinate texts of reading, in slot order. Returns 1 with point_pair
+// filled, or 0 with error_message set; the texts are left folded either way.
+int read_slots(CoordReading& reading);
 
 // The decimal degrees of one coordinate, rounded once from the exact value, so that every
 // spelling of one angle gives the same double.

@@ -33,19 +33,21 @@ TEST(ReadSlots, ReportsTheFirstFailureInSlotOrder) {
         {{"995959N", "0180655E", "321255N", "01531E"}, "Invalid coordinate"},
     };
     for (const ErrorCase& c : cases) {
-        store_coord_texts(c.texts[0], c.texts[1], c.texts[2], c.texts[3]);
-        error_message = nullptr;
-        EXPECT_EQ(read_slots(), 0) << c.texts[0] << " " << c.texts[1];
-        ASSERT_NE(error_message, nullptr);
-        EXPECT_STREQ(error_message, c.message) << c.texts[0] << " " << c.texts[1];
+        CoordReading reading;
+        store_coord_texts(reading.texts, c.texts[0], c.texts[1], c.texts[2], c.texts[3]);
+        EXPECT_EQ(read_slots(reading), 0) << c.texts[0] << " " << c.texts[1];
+        ASSERT_NE(reading.error_message, nullptr);
+        EXPECT_STREQ(reading.error_message, c.message) << c.texts[0] << " " << c.texts[1];
     }
 }
 
 TEST(ReadSlots, FoldsTextsAndSignsHemispheres) {
-    store_coord_texts("302513n", "0180655w", "900000s", "1800000e");
-    ASSERT_EQ(read_slots(), 1);
-    EXPECT_STREQ(latitude1_text, "302513N");
-    EXPECT_STREQ(longitude1_text, "0180655W");
+    CoordReading reading;
+    store_coord_texts(reading.texts, "302513n", "0180655w", "900000s", "1800000e");
+    ASSERT_EQ(read_slots(reading), 1);
+    EXPECT_STREQ(reading.texts.latitude1, "302513N");
+    EXPECT_STREQ(reading.texts.longitude1, "0180655W");
+    const PointPair& point_pair = reading.point_pair;
     EXPECT_EQ(point_pair.lat1, (30 * 3600.0 + 25 * 60 + 13) / 3600.0 / 57.29577952);
     EXPECT_LT(point_pair.lon1, 0.0);
     EXPECT_EQ(point_pair.lat2, -(90.0 / 57.29577952));
@@ -53,8 +55,10 @@ TEST(ReadSlots, FoldsTextsAndSignsHemispheres) {
 }
 
 TEST(ReadSlots, AcceptsBoundsAndMinutesAboveFiftyNine) {
-    store_coord_texts("900000N", "1800000W", "309999N", "0000000W");
-    ASSERT_EQ(read_slots(), 1);
+    CoordReading reading;
+    store_coord_texts(reading.texts, "900000N", "1800000W", "309999N", "0000000W");
+    ASSERT_EQ(read_slots(reading), 1);
+    const PointPair& point_pair = reading.point_pair;
     // 90 degrees stays short of pi/2, so no colatitude is ever zero.
     EXPECT_EQ(point_pair.lat1, 1.5707963266052445);
     EXPECT_DOUBLE_EQ(point_pair.lat2 * 57.29577952, 31.6775);

@@ -1,6 +1,6 @@
-#include "coords/coords.hpp"
 #include "geo/geo.hpp"
 #include "geo/long_double_check.hpp"
+#include "geo/point_pair.hpp"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "geo/fast_solution.hpp"
 
-#include "coords/coords.hpp"
 #include "geo/geo.hpp"
+#include "geo/point_pair.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,20 @@
 namespace tarvek {
 namespace {
 
+// The radians of a coordinate text, DDMMSSH or DDDMMSSH, as the reading gives them: the
+// arc-seconds summed exactly, then rounded once into degrees and once into radians.
+double radians(const std::string& text) {
+    const std::size_t degree_digits = text.size() - 5;
+    const int degrees = std::stoi(text.substr(0, degree_digits));
+    const int minutes = std::stoi(text.substr(degree_digits, 2));
+    const int seconds = std::stoi(text.substr(degree_digits + 2, 2));
+    const double value =
+        (degrees * 3600.0 + minutes * 60.0 + seconds) / 3600.0 / degrees_per_radian;
+    return text.back() == 'S' || text.back() == 'W' ? -value : value;
+}
+
 PointPair read(const char* lat1, const char* lon1, const char* lat2, const char* lon2) {
-    store_coord_texts(lat1, lon1, lat2, lon2);
-    EXPECT_EQ(read_slots(), 1) << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
-    return point_pair;
+    return {radians(lat1), radians(lon1), radians(lat2), radians(lon2)};
 }
 
 bool same_double(double a, double b) {

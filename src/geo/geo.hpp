@@ -1,22 +1,17 @@
 // Great-circle solution: course, distance and units of one evaluated pair.
 #pragma once
 
-#include "base/per_thread.hpp"
-
 #include <cmath>
 
 namespace tarvek {
 
-// The results of the last successful evaluation.
+// The solution of one pair.
 struct PairResult {
     double miles;          // the great-circle distance in statute miles
     double nautical_miles; // miles * nautical_miles_per_mile, rounded once
     double kilometres;     // miles / miles_per_kilometre, rounded once
     double course;         // degrees clockwise from true north, from 0 up to 360
 };
-
-// Filled by every successful evaluate_pair.
-extern TARVEK_PER_THREAD PairResult pair_result;
 
 // Angles in radians, the doubles nearest the real ones (pi/2 falls 6.1e-17 short).
 constexpr double pi = 3.141592653589793;
@@ -44,10 +39,6 @@ inline void set_distance(PairResult& result, double miles) {
     result.nautical_miles = miles * nautical_miles_per_mile;
     result.kilometres = miles / miles_per_kilometre;
 }
-
-// Reads the coordinate texts and solves the pair. Returns 1 with pair_result filled, or 0
-// with error_message set.
-int evaluate_pair();
 
 // The angles the course takes the functions of: the longitude difference the short way round
 // and half of it, and the half-sum and half-difference of the colatitudes.

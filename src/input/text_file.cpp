@@ -144,16 +144,6 @@ TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size, std::si
     return read > 0 ? ReadStatus::line : ReadStatus::end;
 }
 
-TextFile::ReadStatus TextFile::read_text(const char*& data, std::size_t& size) {
-    if (pos_ == end_ && !refill()) {
-        return failed_ ? ReadStatus::error : ReadStatus::end;
-    }
-    data = reinterpret_cast<const char*>(block_ + pos_);
-    size = end_ - pos_;
-    pos_ = end_;
-    return ReadStatus::line;
-}
-
 long long TextFile::regular_size() const {
     if (may_wait_) {
         return -1;

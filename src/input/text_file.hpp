@@ -1,13 +1,22 @@
 // Reading a DOS text file the same on every platform.
 #pragma once
 
-#include "input/input_file.hpp"
+#include "system/input_file.hpp"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 namespace tarvek {
+
+// The buffer a line is read into, as the DOS program took it. A read of a line hands out at
+// most piece_room of its buffer's bytes as characters, and a terminating zero: a longer line
+// comes in pieces of piece_chars characters, each of them a line to the program.
+constexpr std::size_t line_buffer_bytes = 160;
+constexpr std::size_t piece_room(std::size_t buffer_bytes) {
+    return buffer_bytes - 1;
+}
+constexpr std::size_t piece_chars = piece_room(line_buffer_bytes);
 
 // How much of text, which holds size characters, a read of a line takes: up to room
 // characters, through the first newline among them. The one rule of a line piece, for the
@@ -70,10 +79,6 @@ class TextFile {
     // The number of characters read, zero bytes included, goes to length when it is given.
     ReadStatus read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
 
-    // Hands out the next translated bytes, as many as one read gave, with no line split:
-    // data and size describe them until the next call. Returns line when there are some.
-    ReadStatus read_text(const char*& data, std::size_t& size);
-
     // The size of a regular file, or -1 for input that may wait for a writer.
     long long regular_size() const;
 
@@ -100,11 +105,9 @@ class TextFile {
     static long read_handle_at(const void* context, unsigned char* buffer, std::size_t size,
                                long long offset);
 
-  public:
-    // The most one read_text hands out.
+    // The most one read takes.
     static constexpr std::size_t block_bytes = 1 << 16;
 
-  private:
     InputHandle handle_ = -1;
     std::FILE* stream_ = nullptr; // the byte-at-a-time reference reads through stdio
     ReadFunction read_ = nullptr;

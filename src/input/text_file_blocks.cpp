@@ -11,7 +11,7 @@ bool TextFile::prepare_reading() {
 
 std::size_t TextFile::read_piece(char* buffer, std::size_t size) {
     std::size_t length = 0;
-    const std::size_t room = size - 1;
+    const std::size_t room = piece_room(size);
     while (length < room) {
         if (pos_ == end_ && !refill()) {
             break;

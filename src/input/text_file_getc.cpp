@@ -18,7 +18,7 @@ std::size_t TextFile::read_piece(char* buffer, std::size_t size) {
         wait_hook_();
     }
     std::size_t length = 0;
-    while (!ended_ && !failed_ && length < size - 1) {
+    while (!ended_ && !failed_ && length < piece_room(size)) {
         int c = std::getc(stream_);
         if (c == EOF) {
             failed_ = std::ferror(stream_) != 0;

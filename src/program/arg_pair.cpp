@@ -1,20 +1,20 @@
 #include "program/arg_pair.hpp"
 
 #include "console/console.hpp"
-#include "coords/coords.hpp"
-#include "geo/geo.hpp"
-#include "program/process.hpp"
-#include "program/report.hpp"
+#include "line/evaluate_pair.hpp"
+#include "report/process.hpp"
+#include "report/report.hpp"
 
 namespace tarvek {
 void run_arg_pair(char** args) {
     print_header();
-    store_coord_texts(args[1], args[2], args[3], args[4]);
-    if (evaluate_pair() == 0) {
-        err_printf("Error:  %s\a\n", error_message);
+    PairReading pair;
+    store_coord_texts(pair.reading.texts, args[1], args[2], args[3], args[4]);
+    if (evaluate_pair(pair) == 0) {
+        err_printf("Error:  %s\a\n", pair.reading.error_message);
         end_program(1);
     }
-    print_result();
+    print_result(pair);
 }
 
 } // namespace tarvek

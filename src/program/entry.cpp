@@ -1,12 +1,13 @@
 #include "program/entry.hpp"
 
+#include "batch/pair_file.hpp"
 #include "console/console.hpp"
 #include "coords/fold.hpp"
+#include "input/text_file.hpp"
 #include "program/arg_pair.hpp"
 #include "program/find_switch.hpp"
-#include "program/pair_file.hpp"
-#include "program/process.hpp"
 #include "program/usage.hpp"
+#include "report/process.hpp"
 
 #include <cstdio>
 #include <cstdlib>

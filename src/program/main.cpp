@@ -1,5 +1,5 @@
 #include "program/entry.hpp"
-#include "program/process.hpp"
+#include "report/process.hpp"
 
 #include <new>
 

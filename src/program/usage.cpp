@@ -1,7 +1,7 @@
 #include "program/usage.hpp"
 
 #include "console/console.hpp"
-#include "program/process.hpp"
+#include "report/process.hpp"
 
 #include <array>
 

@@ -172,8 +172,12 @@ async function main() {
         let agreed = 0;
         for (const c of cases) {
             const caseArgs = c.args.map((a) => Buffer.from(a, 'base64'));
-            const files = c.files.map(([n, d]) => [Buffer.from(n, 'base64').toString('latin1'), Buffer.from(d, 'base64')]);
+            const files = c.files.map(([n, d]) => [Buffer.from(n, 'base64').toString('utf8'), Buffer.from(d, 'base64')]);
             const expected = runNative(caseArgs, files, {joined: c.joined});
+            // The native run as the case file has it: the case was set up here as it should be.
+            check(expected.stdout.equals(Buffer.from(c.stdout, 'base64')) &&
+                expected.stderr.equals(Buffer.from(c.stderr, 'base64')) && expected.status === c.status,
+            `case ${c.name}: the native program here does not give the case's bytes`);
             const got = await runInPage(page, caseArgs, files);
             const stdout = c.joined ? got.output : got.stdout;
             const stderr = c.joined ? Buffer.alloc(0) : got.stderr;

@@ -22,7 +22,7 @@ async function main() {
     for (const c of cases) {
         const blocks = [];
         const status = await tarvekRunModule(createTarvek, wasmModule, c.args.map(bytes),
-            c.files.map(([name, data]) => [Buffer.from(name, 'base64').toString('latin1'), bytes(data)]),
+            c.files.map(([name, data]) => [Buffer.from(name, 'base64').toString('utf8'), bytes(data)]),
             {write: (fd, data) => blocks.push([fd, Buffer.from(data)])});
         const of = (fd) => Buffer.concat(blocks.filter((b) => fd === 0 || b[0] === fd).map((b) => b[1]));
         const got = c.joined ? {stdout: of(0), stderr: Buffer.alloc(0)} : {stdout: of(1), stderr: of(2)};

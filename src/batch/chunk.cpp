@@ -1,0 +1,198 @@
+#include "batch/chunk.hpp"
+
+#include "console/console.hpp"
+#include "line/pair_line.hpp"
+#include "report/printed_line.hpp"
+
+#include <cstring>
+
+namespace tarvek {
+
+// About 7,000 lines: a few milliseconds of work, few enough locks and wake-ups per line.
+std::size_t chunk_bytes = std::size_t{1} << 18;
+
+// Below this a file takes under a few tens of milliseconds on one thread.
+long long smallest_threaded_file_bytes = 1 << 20;
+
+// A result line is 77 bytes for at least 34 of text, a message's mark 6 bytes for at least 2:
+// a chunk of any text fits, and only a test build sees a chunk that does not.
+std::size_t chunk_output_factor = 3;
+
+std::size_t chunk_text_capacity() {
+    return std::max(chunk_bytes, piece_chars);
+}
+std::size_t chunk_look_back() {
+    return std::max(chunk_text_capacity() / 4, piece_chars);
+}
+
+namespace {
+
+// Copies the piece of a line that text starts with into line, as read_line hands it out with
+// its terminating zero; returns its length.
+std::size_t copy_piece(const char* text, std::size_t size, char (&line)[line_buffer_bytes]) {
+    const std::size_t take = piece_length(text, size, piece_chars);
+    std::memcpy(line, text, take);
+    line[take] = '\0';
+    return take;
+}
+
+// The lines of a chunk, collected as the one-thread loop would print them. The worker keeps
+// them here, on its own stack, and hands them to the chunk when it is done: counters written
+// for every line into the chunks, which lie side by side, would bounce between the cores.
+struct CollectedLine {
+    char* const out;
+    std::size_t out_size = 0;
+    unsigned long long pieces = 0; // pieces evaluated before the current one
+    std::array<const char*, most_messages> messages{};
+    std::size_t message_count = 0;
+    bool no_room = false; // the line's message has no number in the table
+
+    void echo(const char* text) {
+        const std::size_t size = std::strlen(text);
+        std::memcpy(out + out_size, text, size);
+        out_size += size;
+    }
+    void error(const char* message) {
+        std::size_t number = 0;
+        while (number < message_count && messages[number] != message) {
+            ++number;
+        }
+        if (number == message_count) {
+            if (number == most_messages) {
+                no_room = true;
+                return;
+            }
+            messages[message_count++] = message;
+        }
+        char* mark = out + out_size;
+        mark[0] = '\0';
+        mark[1] = static_cast<char>(number);
+        const auto line = static_cast<ChunkLine>(pieces + 1);
+        std::memcpy(mark + 2, &line, sizeof line);
+        out_size += mark_bytes;
+    }
+    void result(const PairReading& pair) {
+        const char* const end = format_result_line(out + out_size, pair.reading.texts, pair.result);
+        out_size = static_cast<std::size_t>(end - out);
+    }
+};
+
+// Evaluates and prints pieces of text on this thread, as the one-thread loop does, with
+// line_number the number of the line before them; false once a write has failed.
+bool print_pieces(const char* text, std::size_t size, int echo, unsigned long long& line_number) {
+    PrintedLine out{line_number};
+    PairReading pair;
+    char line[line_buffer_bytes];
+    for (std::size_t at = 0; at < size;) {
+        if (output_failed()) {
+            return false;
+        }
+        const std::size_t take = copy_piece(text + at, size - at, line);
+        at += take;
+        ++line_number;
+        evaluate_line(line, take, echo, pair, out);
+    }
+    return true;
+}
+
+} // namespace
+
+void evaluate_chunk(Chunk& chunk, int echo) {
+    CollectedLine out{chunk.out};
+    const char* const text = chunk.text;
+    const std::size_t size = chunk.size;
+    const std::size_t room = chunk.out_capacity - most_piece_output;
+    PairReading pair;
+    char line[line_buffer_bytes];
+    std::size_t at = 0;
+    while (at < size && out.out_size <= room) {
+        const std::size_t take = copy_piece(text + at, size - at, line);
+        evaluate_line(line, take, echo, pair, out);
+        if (out.no_room) {
+            break;
+        }
+        ++out.pieces;
+        at += take;
+    }
+    chunk.out_size = out.out_size;
+    chunk.pieces = out.pieces;
+    chunk.messages = out.messages;
+    chunk.message_count = out.message_count;
+    chunk.evaluated = at;
+}
+
+// Nothing of a line after a failed write goes out, as in the one-thread loop.
+bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
+    const char* at = chunk.out;
+    const char* const end = chunk.out + chunk.out_size;
+    for (;;) {
+        const void* found = std::memchr(at, '\0', static_cast<std::size_t>(end - at));
+        const char* const mark = found != nullptr ? static_cast<const char*>(found) : end;
+        out_write(at, static_cast<std::size_t>(mark - at));
+        if (output_failed()) {
+            return false;
+        }
+        if (mark == end) {
+            break;
+        }
+        ChunkLine line;
+        std::memcpy(&line, mark + 2, sizeof line);
+        print_line_error(line_base + line, chunk.messages[static_cast<unsigned char>(mark[1])]);
+        at = mark + mark_bytes;
+    }
+    line_base += chunk.pieces;
+    return print_pieces(chunk.text + chunk.evaluated, chunk.size - chunk.evaluated, echo,
+                        line_base);
+}
+
+const char* last_newline(const char* text, std::size_t size) {
+    for (std::size_t at = size; at > 0; --at) {
+        if (text[at - 1] == '\n') {
+            return text + at - 1;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t whole_pieces(const char* text, std::size_t size) {
+    const char* newline = last_newline(text, size);
+    const std::size_t line_start =
+        newline != nullptr ? static_cast<std::size_t>(newline - text) + 1 : 0;
+    return line_start + (size - line_start) / piece_chars * piece_chars;
+}
+
+RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long offset) {
+    RawRead raw;
+    while (raw.got < size) {
+        const long got = file.read_at(reinterpret_cast<unsigned char*>(buffer) + raw.got,
+                                      size - raw.got, offset + static_cast<long long>(raw.got));
+        if (got <= 0) {
+            raw.ended = got == 0;
+            raw.failed = got < 0;
+            break;
+        }
+        raw.got += static_cast<std::size_t>(got);
+    }
+    return raw;
+}
+
+// The range starts where a piece starts and, unless it reaches
+// the end of the file, ends where one ends, with no carriage return left before a line feed.
+void load_chunk(const TextFile& file, Chunk& chunk) {
+    const RawRead raw = read_raw(file, chunk.text, chunk.range, chunk.offset);
+    auto* const text = reinterpret_cast<unsigned char*>(chunk.text);
+    std::size_t size = raw.got;
+    chunk.ends_file = raw.ended && !chunk.to_end;
+    chunk.read_failed = raw.failed || chunk.cut_failed;
+    // A Ctrl-Z ends the file: nothing from it on counts, a read that failed behind it neither.
+    if (const void* z = std::memchr(text, ctrl_z, size)) {
+        size = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - text);
+        chunk.ends_file = true;
+        chunk.read_failed = false;
+    }
+    size = drop_carriage_returns(text, size);
+    // The piece a failed read cut short is lost, as the one-thread loop loses it.
+    chunk.size = chunk.read_failed ? whole_pieces(chunk.text, size) : size;
+}
+
+} // namespace tarvek

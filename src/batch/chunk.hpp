@@ -1,0 +1,98 @@
+// One chunk of a threaded run: the raw bytes of a range of the file, read and evaluated by a
+// worker into memory of its own, then written by the main thread in input order.
+#pragma once
+
+#include "input/text_file.hpp"
+#include "line/result_line.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvek {
+
+// The translated bytes of one chunk, the smallest file worth more than one thread, and how
+// many bytes of output a chunk holds for each byte of its text. Test builds set smaller
+// values to put chunk boundaries, and chunks that a worker leaves unfinished, everywhere.
+extern std::size_t chunk_bytes;
+extern long long smallest_threaded_file_bytes;
+extern std::size_t chunk_output_factor;
+
+// Chunks read, being evaluated or waiting to be written: enough to keep every worker busy
+// while the oldest is written, and few enough to keep memory small (about 1 MiB each). There
+// are never more workers than chunks to work on.
+constexpr std::size_t most_chunks_in_flight = 32;
+
+// A bad line's message, in a chunk's output where it stands: a zero byte, which no output
+// holds (an echoed text ends at its first zero byte, a result line has none), the message's
+// number in the chunk's table, and the line's number within the chunk.
+using ChunkLine = std::uint32_t;
+constexpr std::size_t mark_bytes = 2 + sizeof(ChunkLine);
+
+// The distinct messages one chunk can name; a bad line whose message finds no room is left to
+// the writer, with the rest of the chunk.
+constexpr std::size_t most_messages = 16;
+
+// The most text one chunk holds, and its look-back: a chunk's bytes are cut from the file after
+// its last line feed, found in the look-back before the chunk's end, or after a whole piece of
+// a longer line.
+std::size_t chunk_text_capacity();
+std::size_t chunk_look_back();
+
+// The most output one piece of a line adds to a chunk.
+constexpr std::size_t most_piece_output = std::max({result_line_bytes, piece_chars, mark_bytes});
+
+// Each on cache lines of its own: the worker of one writes it while others work beside it.
+struct alignas(64) Chunk {
+    // Where the chunk's bytes are in the file, as the main thread cut them.
+    long long offset = 0;
+    std::size_t range = 0;
+    bool to_end = false;     // the range reaches the end of the file
+    bool cut_failed = false; // a read failed where the main thread looked for the cut
+
+    char* text = nullptr;   // the chunk's text, translated: whole pieces, from the start of a piece
+    std::size_t size = 0;   // bytes of text
+    bool ends_file = false; // a Ctrl-Z, or a file that ended sooner than it was
+    bool read_failed = false; // the text is what came before a failed read
+
+    char* out = nullptr; // the chunk's standard output, with the marks of its messages
+    std::size_t out_capacity = 0;
+    std::size_t out_size = 0;
+    std::array<const char*, most_messages> messages{};
+    std::size_t message_count = 0;
+    unsigned long long pieces = 0; // pieces evaluated
+    std::size_t evaluated = 0;     // bytes of text evaluated; the writer takes the rest
+    bool done = false;             // evaluated; guarded by the pool's mutex
+};
+
+// Reads size bytes at offset into buffer as far as they go; the bytes read, and whether the
+// file ended before them or a read failed.
+struct RawRead {
+    std::size_t got = 0;
+    bool ended = false;
+    bool failed = false;
+};
+RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long offset);
+
+// The last line feed among the size bytes of text, or nullptr.
+const char* last_newline(const char* text, std::size_t size);
+
+// The end of the last whole piece of text: through its last newline, then as many pieces of
+// piece_chars as follow it.
+std::size_t whole_pieces(const char* text, std::size_t size);
+
+// A worker's reading of its chunk: the raw bytes of its range, translated as the one-thread
+// loop's reader translates them.
+void load_chunk(const TextFile& file, Chunk& chunk);
+
+// Splits the chunk into pieces exactly as read_line hands them out and evaluates each, while
+// the output has room for what a piece can give.
+void evaluate_chunk(Chunk& chunk, int echo);
+
+// Hands a chunk's output to the console with each message at its place, checking for a failed
+// write where the one-thread loop checks, then prints what the worker left; line_base is the
+// number of the line before the chunk. False once a write has failed.
+bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base);
+
+} // namespace tarvek

@@ -1,0 +1,58 @@
+#include "batch/parallel_file.hpp"
+
+#include "batch/chunk.hpp"
+#include "batch/range_cutter.hpp"
+#include "batch/worker_pool.hpp"
+#include "report/process.hpp"
+
+#include <memory>
+#include <new>
+
+namespace tarvek {
+
+ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned threads) {
+    if (!file.can_read_at()) {
+        return ThreadsStatus::not_started;
+    }
+    const std::unique_ptr<char[]> stage(new (std::nothrow) char[chunk_look_back() + 1]);
+    WorkerPool pool(file, echo);
+    // Two chunks a worker: one to evaluate, one waiting to be written.
+    if (stage == nullptr || pool.reserve(2 * std::size_t{threads}) < 2 ||
+        pool.start(threads) == 0) {
+        return ThreadsStatus::not_started;
+    }
+    RangeCutter cutter(file, stage.get());
+    unsigned long long line_base = 0;
+    std::size_t read = 0;
+    std::size_t written = 0;
+    bool more = true;
+    for (;;) {
+        while (more && read - written < pool.size()) {
+            more = cutter.next(pool.chunk(read));
+            if (more) {
+                pool.submit();
+                ++read;
+            }
+        }
+        if (written == read) {
+            break;
+        }
+        const Chunk& chunk = pool.wait(written);
+        if (!write_chunk(chunk, echo, line_base)) {
+            pool.stop();
+            end_program(1);
+        }
+        ++written;
+        if (chunk.read_failed) {
+            pool.stop();
+            return ThreadsStatus::read_error;
+        }
+        if (chunk.ends_file) {
+            break;
+        }
+    }
+    pool.stop();
+    return ThreadsStatus::finished;
+}
+
+} // namespace tarvek

@@ -1,0 +1,89 @@
+#include "batch/range_cutter.hpp"
+
+#include <algorithm>
+
+namespace tarvek {
+namespace {
+
+// What the main thread tries first: a few KiB before a chunk's end hold a line feed in any
+// file of pairs.
+constexpr std::size_t first_look_bytes = 4096;
+
+} // namespace
+
+bool RangeCutter::next(Chunk& chunk) {
+    if (done_) {
+        return false;
+    }
+    const std::size_t capacity = chunk_text_capacity();
+    const long long end_most = position_ + static_cast<long long>(capacity);
+    chunk.offset = position_;
+    chunk.to_end = false;
+    chunk.cut_failed = false;
+    long long cut = 0;
+    for (std::size_t look = std::min(first_look_bytes, chunk_look_back());;) {
+        // One byte past the end too: the byte after a cut tells whether it is a boundary.
+        const long long from = std::max(position_, end_most - static_cast<long long>(look));
+        const std::size_t want = static_cast<std::size_t>(end_most - from) + 1;
+        const RawRead raw = read_raw(file_, stage_, want, from);
+        if (raw.failed) {
+            // The worker reads the range too and meets the failure itself; the run ends
+            // with the range whatever the worker finds.
+            chunk.cut_failed = true;
+            cut = end_most;
+            done_ = true;
+            break;
+        }
+        if (raw.got < want) {
+            chunk.to_end = true;
+            cut = end_most;
+            done_ = true;
+            break;
+        }
+        if (const char* newline = last_newline(stage_, want - 1)) {
+            cut = from + (newline - stage_) + 1;
+            line_start_ = cut;
+            break;
+        }
+        if (from == position_ || look == chunk_look_back()) {
+            cut = cut_in_long_line(from, end_most);
+            break;
+        }
+        look = chunk_look_back();
+    }
+    chunk.range = static_cast<std::size_t>(cut - position_);
+    position_ = cut;
+    return chunk.range > 0;
+}
+
+long long RangeCutter::cut_in_long_line(long long from, long long end_most) {
+    // The look-back's last byte read, the one at end_most, is still in the stage.
+    const bool newline_after = stage_[end_most - from] == '\n';
+    const bool cr_before = stage_[end_most - from - 1] == '\r';
+    for (long long back = from; back > position_;) {
+        const long long start =
+            std::max(position_, back - static_cast<long long>(chunk_look_back()));
+        const RawRead raw = read_raw(file_, stage_, static_cast<std::size_t>(back - start), start);
+        if (raw.got < static_cast<std::size_t>(back - start)) {
+            break; // the line start stays as known: at worst shorter pieces than the reader's
+        }
+        if (const char* newline = last_newline(stage_, raw.got)) {
+            line_start_ = start + (newline - stage_) + 1;
+            break;
+        }
+        back = start;
+    }
+    const auto piece = static_cast<long long>(piece_chars);
+    long long cut = line_start_ + (end_most - line_start_) / piece * piece;
+    // A cut between a carriage return and its line feed is none: the carriage return drops
+    // out and the piece runs on through the line feed.
+    if (cut == end_most && cr_before && newline_after) {
+        cut = cut - piece > position_ ? cut - piece : end_most + 1;
+    }
+    if (cut == end_most + 1) {
+        line_start_ = cut;
+    }
+    return cut;
+}
+
+} // namespace tarvek

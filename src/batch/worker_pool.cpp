@@ -1,0 +1,110 @@
+#include "batch/worker_pool.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace tarvek {
+namespace {
+
+// A worker's stack: the evaluation of a line needs a few KiB. The usual 8 MiB a thread would
+// make the memory a run reserves grow with the threads for nothing.
+constexpr std::size_t worker_stack_bytes = std::size_t{256} << 10;
+
+// A worker's stack, no smaller than the system allows.
+std::size_t stack_bytes() {
+#if defined(PTHREAD_STACK_MIN)
+    return std::max<std::size_t>(worker_stack_bytes, PTHREAD_STACK_MIN);
+#else
+    return worker_stack_bytes;
+#endif
+}
+
+} // namespace
+
+std::size_t WorkerPool::reserve(std::size_t count) {
+    // A cut that must pass a carriage return's line feed takes one byte more.
+    const std::size_t text_bytes = chunk_text_capacity() + 1;
+    const std::size_t out_bytes = text_bytes * chunk_output_factor + most_piece_output;
+    count = std::min(count, most_chunks_in_flight);
+    while (chunks_ < count) {
+        memory_[chunks_].reset(new (std::nothrow) char[text_bytes + out_bytes]);
+        if (memory_[chunks_] == nullptr) {
+            break;
+        }
+        Chunk& c = ring_[chunks_];
+        c.text = memory_[chunks_].get();
+        c.out = c.text + text_bytes;
+        c.out_capacity = out_bytes;
+        ++chunks_;
+    }
+    return chunks_;
+}
+
+std::size_t WorkerPool::start(std::size_t count) {
+    count = std::min(count, chunks_);
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) {
+        return 0;
+    }
+    pthread_attr_setstacksize(&attributes, stack_bytes());
+    while (workers_started_ < count &&
+           pthread_create(&workers_[workers_started_], &attributes, run, this) == 0) {
+        ++workers_started_;
+    }
+    pthread_attr_destroy(&attributes);
+    return workers_started_;
+}
+
+void WorkerPool::submit() {
+    {
+        const std::lock_guard lock(mutex_);
+        chunk(filled_).done = false;
+        ++filled_;
+    }
+    work_ready_.notify_one();
+}
+
+Chunk& WorkerPool::wait(std::size_t sequence) {
+    Chunk& c = chunk(sequence);
+    std::unique_lock lock(mutex_);
+    chunk_done_.wait(lock, [&c] { return c.done; });
+    return c;
+}
+
+void WorkerPool::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::size_t i = 0; i < workers_started_; ++i) {
+        pthread_join(workers_[i], nullptr);
+    }
+    workers_started_ = 0;
+}
+
+void* WorkerPool::run(void* pool) {
+    static_cast<WorkerPool*>(pool)->work();
+    return nullptr;
+}
+
+void WorkerPool::work() {
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        work_ready_.wait(lock, [this] { return stopping_ || taken_ < filled_; });
+        if (stopping_) {
+            return;
+        }
+        Chunk& c = chunk(taken_++);
+        lock.unlock();
+        load_chunk(file_, c);
+        evaluate_chunk(c, echo_);
+        lock.lock();
+        c.done = true;
+        lock.unlock();
+        chunk_done_.notify_one();
+    }
+}
+
+} // namespace tarvek

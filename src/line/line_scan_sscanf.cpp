@@ -1,0 +1,17 @@
+// The reference build's scan of a line, which the program's own is checked against: the
+// format itself, through sscanf.
+#include "line/line_scan.hpp"
+
+#include "coords/coords.hpp"
+
+#include <cstdio>
+
+namespace tarvek {
+
+int scan_pair_line(const char* line, std::size_t, CoordTexts& texts) {
+    const int stored = std::sscanf(line, "%7s %8s %7s %8s", texts.latitude1, texts.longitude1,
+                                   texts.latitude2, texts.longitude2);
+    return stored == EOF ? 0 : stored;
+}
+
+} // namespace tarvek
