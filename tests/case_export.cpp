@@ -62,7 +62,7 @@ std::string json_text(const std::string& text) {
 bool runs_in_memory(const Case& c) {
     return c.sink == Sink::file && (c.err_sink == Sink::file || c.err_sink == Sink::out) &&
            !c.stdin_closed && c.dirs.empty() && c.fifos.empty() && c.modes.empty() &&
-           c.env.empty() && !c.unprivileged && c.address_space_mib == 0;
+           c.env.empty() && !c.unprivileged && c.address_space_mib == 0 && c.file_size_bytes == 0;
 }
 
 } // namespace
