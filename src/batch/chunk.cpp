@@ -121,8 +121,11 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     chunk.evaluated = at;
 }
 
-// Nothing of a line after a failed write goes out, as in the one-thread loop.
-bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
+namespace {
+
+// The output of a chunk with messages: the text between the marks, each mark's message at its
+// place. False once a write has failed.
+bool write_marked_output(const Chunk& chunk, unsigned long long line_base) {
     const char* at = chunk.out;
     const char* const end = chunk.out + chunk.out_size;
     for (;;) {
@@ -133,12 +136,27 @@ bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
             return false;
         }
         if (mark == end) {
-            break;
+            return true;
         }
         ChunkLine line;
         std::memcpy(&line, mark + 2, sizeof line);
         print_line_error(line_base + line, chunk.messages[static_cast<unsigned char>(mark[1])]);
         at = mark + mark_bytes;
+    }
+}
+
+} // namespace
+
+// Nothing of a line after a failed write goes out, as in the one-thread loop.
+bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
+    // Most chunks hold no message, and then no mark: their output goes out whole, unsearched.
+    if (chunk.message_count == 0) {
+        out_write(chunk.out, chunk.out_size);
+        if (output_failed()) {
+            return false;
+        }
+    } else if (!write_marked_output(chunk, line_base)) {
+        return false;
     }
     line_base += chunk.pieces;
     return print_pieces(chunk.text + chunk.evaluated, chunk.size - chunk.evaluated, echo,
