@@ -1,6 +1,7 @@
 #include "batch/chunk.hpp"
 
 #include "console/console.hpp"
+#include "line/batch_lines.hpp"
 #include "line/pair_line.hpp"
 #include "report/printed_line.hpp"
 
@@ -97,25 +98,99 @@ bool print_pieces(const char* text, std::size_t size, int echo, unsigned long lo
 
 } // namespace
 
+namespace {
+
+// The usual lines of a chunk taken and not yet evaluated: where each starts in the chunk's
+// text, and the pieces before it.
+struct PendingPieces {
+    LineBatch batch;
+    std::array<std::size_t, batch_pairs> starts{};
+    std::array<unsigned long long, batch_pairs> pieces{};
+};
+
+// Evaluates the pending lines into out in order. Where a line's message finds no room, the
+// chunk ends before that line: at and taken go back to it, and false is returned.
+bool collect_pending(PendingPieces& pending, CollectedLine& out, std::size_t& at,
+                     unsigned long long& taken) {
+    LineBatch& batch = pending.batch;
+    if (batch.count == 0) {
+        return true;
+    }
+    evaluate_batch(batch);
+    const std::size_t count = batch.count;
+    batch.count = 0;
+    for (std::size_t lane = 0; lane < count; ++lane) {
+        out.pieces = pending.pieces[lane];
+        if (batch.messages[lane] == nullptr) {
+            out.result(batch.lanes[lane]);
+            continue;
+        }
+        out.error(batch.messages[lane]);
+        if (out.no_room) {
+            at = pending.starts[lane];
+            taken = pending.pieces[lane];
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void evaluate_chunk(Chunk& chunk, int echo) {
     CollectedLine out{chunk.out};
     const char* const text = chunk.text;
     const std::size_t size = chunk.size;
     const std::size_t room = chunk.out_capacity - most_piece_output;
     PairReading pair;
+    PendingPieces pending;
     char line[line_buffer_bytes];
     std::size_t at = 0;
-    while (at < size && out.out_size <= room) {
-        const std::size_t take = copy_piece(text + at, size - at, line);
+    unsigned long long taken = 0; // pieces evaluated or pending
+    bool room_left = true;
+    while (at < size) {
+        // Room for this piece's output and the pending ones'.
+        if (out.out_size + pending.batch.count * most_piece_output > room) {
+            if (!collect_pending(pending, out, at, taken) || out.out_size > room) {
+                room_left = false;
+                break;
+            }
+        }
+        // A usual line is read where it stands: its first 33 characters are its own.
+        const std::size_t take = piece_length(text + at, size - at, piece_chars);
+        if (take_usual_line(pending.batch, text + at, take)) {
+            const std::size_t lane = pending.batch.count - 1;
+            pending.starts[lane] = at;
+            pending.pieces[lane] = taken;
+            at += take;
+            ++taken;
+            if (batch_full(pending.batch) && !collect_pending(pending, out, at, taken)) {
+                room_left = false;
+                break;
+            }
+            continue;
+        }
+        if (!collect_pending(pending, out, at, taken)) {
+            room_left = false;
+            break;
+        }
+        if (out.out_size > room) {
+            break;
+        }
+        copy_piece(text + at, size - at, line);
+        out.pieces = taken;
         evaluate_line(line, take, echo, pair, out);
         if (out.no_room) {
             break;
         }
-        ++out.pieces;
+        ++taken;
         at += take;
     }
+    if (room_left) {
+        collect_pending(pending, out, at, taken);
+    }
     chunk.out_size = out.out_size;
-    chunk.pieces = out.pieces;
+    chunk.pieces = taken;
     chunk.messages = out.messages;
     chunk.message_count = out.message_count;
     chunk.evaluated = at;

@@ -58,11 +58,37 @@
 // at 16 times what glibc documents, and all three fields are checked with margins that hold
 // the extended value wherever it lies within the bound. Step 3's margins are 1.2e-6 to 2e-6
 // of a tenth: on uniform random pairs about one pair in 100,000 goes the extended way.
+//
+// Terms from other functions. The bound takes nothing of the functions but the model above:
+// the vector kernels (vector_solution.hpp), whose functions follow it, form the same two forms
+// from their own sin, cos and tan, take the far form's acos from their own, and hand a form
+// below 2^-20 to solve_near_distance, whose candidates end in the scalar acos of the
+// definition; each of their answers is as certain as this solution's.
 #pragma once
 
 #include "geo/geo.hpp"
 
 namespace tarvek {
+
+// Below it a form takes step 4.
+constexpr double near_form = 0x1p-20;
+
+// The distance's form near +-1 below 2^-20: y the form of the distance from side (1 or -1).
+// Sets the distance fields of result and returns true where step 4 is certain of them.
+bool solve_near_distance(double y, double side, PairResult& result);
+
+// Step 3: whether the distance fields of result, from a far form, print the extended
+// solution's digits.
+bool far_distance_certain(const PairResult& result);
+
+// Whether ten times value lies more than margin from a half, so that every value within
+// margin / 10 of it prints the same tenth. NaN fails.
+bool clear_of_half(double value, double margin);
+
+// A margin on a value in tenths, with the rounding of ten times a value below 2^18.
+constexpr double tenths_margin(double margin) {
+    return (10 * margin + 0x1p-36) * (1 + 0x1p-20);
+}
 
 // Solves the pair into result and returns true when every printed digit is certain to be the
 // extended solution's; returns false (result unspecified) when the pair must go the extended

@@ -1,0 +1,48 @@
+#include "line/batch_lines.hpp"
+
+#include "coords/coords.hpp"
+#include "geo/vector_solution.hpp"
+#include "line/line_scan.hpp"
+
+namespace tarvek {
+
+bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
+    // A comment's first token starts with a colon, whatever its layout.
+    if (length < full_width_line_chars || line[0] == ':' ||
+        !scan_full_widths(line, batch.lanes[batch.count].reading.texts)) {
+        return false;
+    }
+    ++batch.count;
+    return true;
+}
+
+void evaluate_batch(LineBatch& batch) {
+    PairBatch& pairs = batch.pairs;
+    pairs.count = 0;
+    for (std::size_t lane = 0; lane < batch.count; ++lane) {
+        CoordReading& reading = batch.lanes[lane].reading;
+        if (read_slots(reading) == 0) {
+            batch.messages[lane] = reading.error_message;
+            continue;
+        }
+        batch.messages[lane] = nullptr;
+        const std::size_t k = pairs.count++;
+        const PointPair& p = reading.point_pair;
+        pairs.lat1[k] = p.lat1;
+        pairs.lon1[k] = p.lon1;
+        pairs.lat2[k] = p.lat2;
+        pairs.lon2[k] = p.lon2;
+        batch.pair_lanes[k] = lane;
+    }
+    solve_batch(batch.kernel, pairs);
+    for (std::size_t k = 0; k < pairs.count; ++k) {
+        const std::size_t lane = batch.pair_lanes[k];
+        if (pairs.solved[k] == Solved::failed) {
+            batch.messages[lane] = computation_error_message;
+        } else {
+            batch.lanes[lane].result = pairs.results[k];
+        }
+    }
+}
+
+} // namespace tarvek

@@ -1,0 +1,42 @@
+// Usual lines evaluated many at a time: a batch of lines of the usual layout, whose pairs are
+// read one by one and solved together (vector_solution.hpp). Every line of another kind, and
+// every line of the reference build, goes through evaluate_line as before; a caller empties
+// its batch before such a line, so that both streams keep the order of the lines.
+#pragma once
+
+#include "geo/vector_solution.hpp"
+#include "line/evaluate_pair.hpp"
+
+#include <array>
+#include <cstddef>
+
+namespace tarvek {
+
+// The lines of one batch, in input order, and what evaluating them gave. Owned by whoever
+// reads the lines: the one-thread loop's frame, a worker's stack.
+struct LineBatch {
+    VectorKernel kernel = chosen_vector_kernel();
+    std::size_t count = 0;
+    std::array<PairReading, batch_pairs> lanes;
+    // After evaluate_batch: each lane's message, or nullptr where its result is in its lane.
+    std::array<const char*, batch_pairs> messages{};
+    PairBatch pairs;
+    std::array<std::size_t, batch_pairs> pair_lanes{}; // the lane of each pair in pairs
+};
+
+// Takes line, whose first length characters can be read, into the batch, which must not be
+// full, when it is a line of the usual layout that is no comment: its texts as the scan
+// stores them. Reads at most the first 33 characters. Returns false, the batch unchanged, for
+// every other line, and for every line in the builds without batches.
+bool take_usual_line(LineBatch& batch, const char* line, std::size_t length);
+
+inline bool batch_full(const LineBatch& batch) {
+    return batch.count == batch_pairs;
+}
+
+// Evaluates the lines of the batch, each as evaluate_pair would: its message, or its result
+// in its lane with its texts folded. The count stays; the caller hands out the lanes in
+// order and empties the batch.
+void evaluate_batch(LineBatch& batch);
+
+} // namespace tarvek

@@ -1,0 +1,13 @@
+// The builds without batches, the reference and the benchmark's extended one: every line
+// goes through evaluate_line.
+#include "line/batch_lines.hpp"
+
+namespace tarvek {
+
+bool take_usual_line(LineBatch&, const char*, std::size_t) {
+    return false;
+}
+
+void evaluate_batch(LineBatch&) {}
+
+} // namespace tarvek
