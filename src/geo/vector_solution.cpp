@@ -68,6 +68,7 @@ VectorKernel chosen_vector_kernel() {
 namespace {
 
 void solve_lane(PairBatch& batch, std::size_t k) {
+    batch.certified[k] = false;
     batch.solved[k] =
         solve_pair(batch.lat1[k], batch.lon1[k], batch.lat2[k], batch.lon2[k], batch.results[k]);
 }
@@ -154,7 +155,8 @@ template <typename Math>
             result.course = west ? 360.0 - before_west : before_west;
             const CourseValues values{tan_h[i], sin_s[i], cos_s[i],
                                       sin_d[i], cos_d[i], d[i] == 0.0};
-            certain = course_certain(result.course, before_west, course_error_degrees(values));
+            batch.course_error[k] = course_error_degrees(values);
+            certain = course_certain(result.course, before_west, batch.course_error[k]);
         }
         if (certain) {
             if (one_minus_c[i] < near_form) {
@@ -168,6 +170,7 @@ template <typename Math>
         }
         if (certain) {
             batch.solved[k] = Solved::fast;
+            batch.certified[k] = true;
         } else {
             solve_lane(batch, k);
         }

@@ -37,6 +37,10 @@ struct PairBatch {
     double lon2[batch_pairs];
     PairResult results[batch_pairs];
     Solved solved[batch_pairs];
+    // Whether the kernel answered the lane itself, and then the bound on its course's
+    // distance from initial_course's, in degrees: for the tests' audit of the certificate.
+    bool certified[batch_pairs];
+    double course_error[batch_pairs];
 };
 
 // Solves the count pairs of batch with kernel: each lane's printed digits are those of
