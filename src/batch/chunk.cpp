@@ -76,6 +76,12 @@ struct CollectedLine {
         const char* const end = format_result_line(out + out_size, pair.reading.texts, pair.result);
         out_size = static_cast<std::size_t>(end - out);
     }
+    // The result of a line of the usual layout (format_usual_result_line).
+    void usual_result(const PairReading& pair, const char* tail, std::size_t tail_size) {
+        const char* const end = format_usual_result_line(out + out_size, pair.reading.texts,
+                                                         pair.result, tail, tail_size);
+        out_size = static_cast<std::size_t>(end - out);
+    }
 };
 
 // Evaluates and prints pieces of text on this thread, as the one-thread loop does, with
@@ -119,10 +125,12 @@ bool collect_pending(PendingPieces& pending, CollectedLine& out, std::size_t& at
     evaluate_batch(batch);
     const std::size_t count = batch.count;
     batch.count = 0;
+    char tail[8];
+    const std::size_t tail_size = result_line_tail(tail);
     for (std::size_t lane = 0; lane < count; ++lane) {
         out.pieces = pending.pieces[lane];
         if (batch.messages[lane] == nullptr) {
-            out.result(batch.lanes[lane]);
+            out.usual_result(batch.lanes[lane], tail, tail_size);
             continue;
         }
         out.error(batch.messages[lane]);

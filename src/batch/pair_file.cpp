@@ -6,6 +6,7 @@
 #include "input/text_file.hpp"
 #include "line/batch_lines.hpp"
 #include "line/pair_line.hpp"
+#include "line/result_line.hpp"
 #include "report/printed_line.hpp"
 #include "report/process.hpp"
 #include "report/report.hpp"
@@ -60,17 +61,18 @@ void print_pending(PendingLines& pending) {
         return;
     }
     evaluate_batch(batch);
-    unsigned long long number = 0;
-    PrintedLine out{number};
+    char tail[8];
+    const std::size_t tail_size = result_line_tail(tail);
     for (std::size_t lane = 0; lane < batch.count; ++lane) {
         if (output_failed()) {
             end_program(1);
         }
-        number = pending.numbers[lane];
         if (batch.messages[lane] != nullptr) {
-            out.error(batch.messages[lane]);
+            print_line_error(pending.numbers[lane], batch.messages[lane]);
         } else {
-            out.result(batch.lanes[lane]);
+            const PairReading& pair = batch.lanes[lane];
+            out_commit(format_usual_result_line(out_reserve(), pair.reading.texts, pair.result,
+                                                tail, tail_size));
         }
     }
     batch.count = 0;

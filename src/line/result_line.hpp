@@ -17,4 +17,16 @@ constexpr std::size_t result_line_bytes = sizeof(CoordTexts) + 16 + 4 * fixed1_m
 // a terminating zero; returns the end. out needs result_line_bytes of room.
 char* format_result_line(char* out, const CoordTexts& texts, const PairResult& result);
 
+// format_result_line for a pair read from a line of the usual layout: each text exactly its
+// longest length. The fields then stand at fixed places, and a line whose four numbers are
+// short, non-negative and no tie in their last digit is put together from words; any other
+// goes through format_result_line. tail is what format_result_line ends with, the degree sign
+// and the newline as standard output takes them (result_line_tail), of tail_size bytes.
+char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
+                               const char* tail, std::size_t tail_size);
+
+// The end of every result line, as standard output takes it now; returns its size. tail needs
+// 8 bytes.
+std::size_t result_line_tail(char* tail);
+
 } // namespace tarvek
