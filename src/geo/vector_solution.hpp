@@ -43,6 +43,14 @@ struct PairBatch {
     double course_error[batch_pairs];
 };
 
+// The functions a kernel takes from the math library.
+enum class VectorFunction : unsigned char { sin, cos, tan, atan, acos };
+
+// Applies kernel's function to the count values of x, into y: for the tests of the math
+// library's accuracy. The scalar kernel's are the scalar functions.
+void vector_function(VectorKernel kernel, VectorFunction function, const double* x, double* y,
+                     std::size_t count);
+
 // Solves the count pairs of batch with kernel: each lane's printed digits are those of
 // solve_pair, and so is solved (a lane the kernel answers counts as fast).
 void solve_batch(VectorKernel kernel, PairBatch& batch);

@@ -8,9 +8,12 @@
 
 namespace tarvek {
 
+// Set by test builds only.
+bool test_batches_off = false;
+
 bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
     // A comment's first token starts with a colon, whatever its layout.
-    if (length < full_width_line_chars || line[0] == ':' ||
+    if (test_batches_off || length < full_width_line_chars || line[0] == ':' ||
         !scan_full_widths(line, batch.lanes[batch.count].reading.texts)) {
         return false;
     }

@@ -24,6 +24,10 @@ struct LineBatch {
     std::array<std::size_t, batch_pairs> pair_lanes{}; // the lane of each pair in pairs
 };
 
+// Test builds turn the batches off: every line then goes through evaluate_line, the loop as
+// it was before the batches, for the tests to compare the batches with.
+extern bool test_batches_off;
+
 // Takes line, whose first length characters can be read, into the batch, which must not be
 // full, when it is a line of the usual layout that is no comment: its texts as the scan
 // stores them. Reads at most the first 33 characters. Returns false, the batch unchanged, for

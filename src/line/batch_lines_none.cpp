@@ -4,6 +4,9 @@
 
 namespace tarvek {
 
+// Set by test builds only; there are no batches here either way.
+bool test_batches_off = false;
+
 bool take_usual_line(LineBatch&, const char*, std::size_t) {
     return false;
 }

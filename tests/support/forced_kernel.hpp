@@ -1,9 +1,11 @@
 // The test builds' switch of the vector kernel: TARVEK_TEST_KERNEL names the kernel a batch of
 // pairs takes (avx512, avx2, scalar), so that the tests compare each kernel this machine runs
-// with the reference. The program itself always takes the widest that runs.
+// with the reference, or is "none" for no batches at all: every line one by one, the loop as
+// it was before them. The program itself always takes the widest kernel that runs.
 #pragma once
 
 #include "geo/vector_solution.hpp"
+#include "line/batch_lines.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,10 @@ constexpr int kernel_not_here_status = 77;
 inline void force_kernel_from_environment() {
     const char* name = std::getenv("TARVEK_TEST_KERNEL");
     if (name == nullptr) {
+        return;
+    }
+    if (std::strcmp(name, "none") == 0) {
+        tarvek::test_batches_off = true;
         return;
     }
     for (int k = 0; k < tarvek::vector_kernel_count; ++k) {

@@ -1,0 +1,100 @@
+#include "line/batch_lines.hpp"
+
+#include "line/evaluate_pair.hpp"
+#include "line/line_scan.hpp"
+#include "line/result_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace tarvek {
+namespace {
+
+constexpr char usual[] = "302513N 0180655E 321255N 0153155E";
+
+bool takes(LineBatch& batch, const std::string& line, std::size_t length) {
+    batch.count = 0;
+    return take_usual_line(batch, line.data(), length);
+}
+
+// A batch takes exactly the lines of the usual layout and reads no further than their 33rd
+// character: what stands behind a line's length, a line feed or zero byte among the first 33,
+// and a comment of that layout all keep a line out.
+TEST(TakeUsualLine, TakesTheUsualLayoutAndNothingElse) {
+    const auto batch = std::make_unique<LineBatch>();
+    EXPECT_TRUE(takes(*batch, usual, 33));
+    EXPECT_STREQ(batch->lanes[0].reading.texts.longitude2, "0153155E");
+    EXPECT_TRUE(takes(*batch, std::string(usual) + "\n", 34));
+    EXPECT_TRUE(takes(*batch, std::string(usual) + "garbage 1 2 3", 46));
+    EXPECT_TRUE(takes(*batch, "302513n 0180655e 321255s 0153155w", 33));
+    // The bytes of a usual line stand behind a shorter one.
+    for (std::size_t length = 0; length < 33; ++length) {
+        EXPECT_FALSE(takes(*batch, usual, length)) << length;
+    }
+    for (std::size_t at = 0; at < 33; ++at) {
+        for (const char c : {'\n', '\0', '\r', '\t', ' ', '\x80'}) {
+            std::string line = usual;
+            line[at] = c;
+            const bool blank_for_blank = c == ' ' && (at == 7 || at == 16 || at == 24);
+            EXPECT_EQ(takes(*batch, line, 33), blank_for_blank) << at << " " << int{c};
+        }
+    }
+    std::string comment = usual;
+    comment[0] = ':';
+    EXPECT_FALSE(takes(*batch, comment, 33));
+}
+
+// Each lane as evaluate_pair and format_result_line make it, on lines of the usual layout
+// with random digits and letters: good pairs, bad ones and out-of-bounds ones.
+TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
+    std::mt19937 random(24);
+    const auto batch = std::make_unique<LineBatch>();
+    char tail[8];
+    const std::size_t tail_size = result_line_tail(tail);
+    for (int round = 0; round < 2000; ++round) {
+        batch->count = 0;
+        std::string lines[batch_pairs];
+        for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+            std::string line = usual;
+            for (const std::size_t at : {0,  1,  2,  3,  4,  5,  8,  9,  10, 11, 12, 13, 14,
+                                         17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 31}) {
+                // Mostly digits that keep a coordinate in bounds.
+                const bool first = at == 0 || at == 8 || at == 17 || at == 25;
+                line[at] = static_cast<char>('0' + random() % (first ? 2 : 10));
+            }
+            for (const std::size_t at : {6, 15, 23, 32}) {
+                line[at] = "NSEWnsewX"[random() % 9];
+            }
+            lines[lane] = line;
+            ASSERT_TRUE(take_usual_line(*batch, line.data(), line.size()));
+        }
+        evaluate_batch(*batch);
+        for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+            PairReading one;
+            scan_pair_line(lines[lane].data(), lines[lane].size(), one.reading.texts);
+            const int good = evaluate_pair(one);
+            const char* message = batch->messages[lane];
+            ASSERT_EQ(message == nullptr, good == 1) << lines[lane];
+            if (good == 0) {
+                EXPECT_STREQ(message, one.reading.error_message) << lines[lane];
+                continue;
+            }
+            char want[result_line_bytes];
+            char got[result_line_bytes];
+            char* want_end = format_result_line(want, one.reading.texts, one.result);
+            const PairReading& pair = batch->lanes[lane];
+            const char* got_end =
+                format_usual_result_line(got, pair.reading.texts, pair.result, tail, tail_size);
+            ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)),
+                      std::string(want, static_cast<std::size_t>(want_end - want)))
+                << lines[lane];
+        }
+    }
+}
+
+} // namespace
+} // namespace tarvek
