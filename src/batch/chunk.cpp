@@ -76,10 +76,10 @@ struct CollectedLine {
         const char* const end = format_result_line(out + out_size, pair.reading.texts, pair.result);
         out_size = static_cast<std::size_t>(end - out);
     }
-    // The result of a line of the usual layout (format_usual_result_line).
-    void usual_result(const PairReading& pair, const char* tail, std::size_t tail_size) {
-        const char* const end = format_usual_result_line(out + out_size, pair.reading.texts,
-                                                         pair.result, tail, tail_size);
+    // The result of a lane of a batch (put_batch_result).
+    void batch_result(const LineBatch& batch, std::size_t lane, const char* tail,
+                      std::size_t tail_size) {
+        const char* const end = put_batch_result(out + out_size, batch, lane, tail, tail_size);
         out_size = static_cast<std::size_t>(end - out);
     }
 };
@@ -130,7 +130,7 @@ bool collect_pending(PendingPieces& pending, CollectedLine& out, std::size_t& at
     for (std::size_t lane = 0; lane < count; ++lane) {
         out.pieces = pending.pieces[lane];
         if (batch.messages[lane] == nullptr) {
-            out.usual_result(batch.lanes[lane], tail, tail_size);
+            out.batch_result(batch, lane, tail, tail_size);
             continue;
         }
         out.error(batch.messages[lane]);

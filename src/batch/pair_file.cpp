@@ -70,9 +70,7 @@ void print_pending(PendingLines& pending) {
         if (batch.messages[lane] != nullptr) {
             print_line_error(pending.numbers[lane], batch.messages[lane]);
         } else {
-            const PairReading& pair = batch.lanes[lane];
-            out_commit(format_usual_result_line(out_reserve(), pair.reading.texts, pair.result,
-                                                tail, tail_size));
+            out_commit(put_batch_result(out_reserve(), batch, lane, tail, tail_size));
         }
     }
     batch.count = 0;

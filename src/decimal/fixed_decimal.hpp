@@ -33,22 +33,33 @@ inline std::uint64_t digit_bytes(std::uint32_t n) {
     return x | 0x3030303030303030;
 }
 
-// A field of at most 8 columns for fewer than 10^7 tenths: "dddddd.d" built in a register,
-// leading zeros blank, and stored as one word of 8 bytes, first byte lowest.
-inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
+// The field of 8 columns for fewer than 10^7 tenths, "dddddd.d" with the zeros before the
+// first digit shown blank, as one word, first byte lowest.
+inline std::uint64_t short_field_word(std::uint32_t tenths) {
     const std::uint64_t digits = digit_bytes(tenths);
     // The six digits of the whole number (the first of eight is 0), the point, the tenth.
     std::uint64_t field = ((digits >> 8) & 0x0000FFFFFFFFFFFF) | (std::uint64_t{'.'} << 48) |
                           (digits & 0xFF00000000000000);
-    const std::uint32_t whole = tenths / 10;
-    const int shown = 1 + (whole >= 10 ? 1 : 0) + (whole >= 100 ? 1 : 0) + (whole >= 1000 ? 1 : 0) +
-                      (whole >= 10000 ? 1 : 0) + (whole >= 100000 ? 1 : 0);
+    // Digits shown before the point: whole numbers from 10, 100, ... up show one more.
+    const int shown = 1 + (tenths >= 100 ? 1 : 0) + (tenths >= 1000 ? 1 : 0) +
+                      (tenths >= 10000 ? 1 : 0) + (tenths >= 100000 ? 1 : 0) +
+                      (tenths >= 1000000 ? 1 : 0);
     // Blank the zeros before the first digit shown ('0' ^ 0x10 is ' ').
     const std::uint64_t blanks = (std::uint64_t{1} << (8 * (6 - shown))) - 1;
-    field ^= blanks & 0x1010101010101010;
-    const int size = std::max(shown + 2, width);
-    field >>= 8 * (8 - size);
-    store_word(out, field);
+    return field ^ (blanks & 0x1010101010101010);
+}
+
+// The columns short_field_word fills with a digit or the point, of the 8.
+inline int short_field_columns(std::uint32_t tenths) {
+    return 3 + (tenths >= 100 ? 1 : 0) + (tenths >= 1000 ? 1 : 0) + (tenths >= 10000 ? 1 : 0) +
+           (tenths >= 100000 ? 1 : 0) + (tenths >= 1000000 ? 1 : 0);
+}
+
+// A field of at most 8 columns for fewer than 10^7 tenths: short_field_word, cut to its
+// width or its columns, stored as one word of 8 bytes.
+inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
+    const int size = std::max(short_field_columns(tenths), width);
+    store_word(out, short_field_word(tenths) >> (8 * (8 - size)));
     return out + size;
 }
 

@@ -61,7 +61,12 @@
 // special meridians, next to the poles and where a course lies on a rounding boundary.
 #pragma once
 
+#include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
+#include "geo/point_pair.hpp"
+
+#include <cmath>
+#include <limits>
 
 namespace tarvek {
 
@@ -76,22 +81,31 @@ constexpr double course_fixed_relative = 3 * course_f + 2 * course_u;
 constexpr double course_fixed_radians =
     4 * course_argument_error + 4 * course_f * half_pi + 3 * 0x1p-52 + 0x1p-53;
 
-// The function values of one lane, as the kernel computed them.
-struct CourseValues {
-    double tan_h;
-    double sin_s;
-    double cos_s;
-    double sin_d;
-    double cos_d;
-    bool d_is_zero; // d == 0.0 exactly
-};
-
-// Step 2 to 5: the bound E in degrees on how far a course from values lies from
-// initial_course's, or infinity where a relative term exceeds 2^-20.
-double course_error_degrees(const CourseValues& v);
+// Step 2 to 5: the bound E in degrees on how far a course from the kernel's function values
+// lies from initial_course's, or infinity where a relative term exceeds 2^-20 (d_is_zero:
+// d == 0.0 exactly). Inline and without branches, for the kernels' loops.
+inline double course_error_degrees(double tan_h, double sin_s, double cos_s, double sin_d,
+                                   double cos_d, bool d_is_zero) {
+    const double p = course_argument_error;
+    const double r_t = p * (1 + tan_h * tan_h) / tan_h;
+    const double r_ss = p * std::fabs(cos_s / sin_s);
+    const double r_cs = p * std::fabs(sin_s / cos_s);
+    // Selections of values, not of divisions, so that no division stands in a branch.
+    const double r_sd = p * std::fabs(cos_d / (d_is_zero ? 1.0 : sin_d)) * (d_is_zero ? 0.0 : 1.0);
+    const double r_cd = p * std::fabs(sin_d / cos_d);
+    const double e_w = r_t + r_cs + r_cd + course_fixed_relative;
+    const double e_x = r_t + r_ss + r_sd + course_fixed_relative;
+    const double radians = (e_w + e_x) * course_second_order + course_fixed_radians;
+    const double error = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
+    // NaN fails here too.
+    const bool small = (e_w <= course_largest_relative) & (e_x <= course_largest_relative);
+    return small ? error : std::numeric_limits<double>::infinity();
+}
 
 // Step 6: whether course (before_west: the course before the turn west, the same where it
 // did not turn) prints the tenth of initial_course when they differ by at most error.
-bool course_certain(double course, double before_west, double error);
+inline bool course_certain(double course, double before_west, double error) {
+    return (before_west > error) & clear_of_half(course, tenths_margin(error));
+}
 
 } // namespace tarvek

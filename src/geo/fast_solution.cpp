@@ -8,30 +8,7 @@
 namespace tarvek {
 namespace {
 
-// The error bound of the header, term by term (u = 2^-53).
-constexpr double u = 0x1p-53;
-constexpr double moved_angles = 0x1p-49;  // step 1: the angles the forms are exact for
-constexpr double form_relative = 0x1p-45; // step 2: rho
-constexpr double extended_sum = 0x1p-57;  // eps_x
-// Slack for the rounding of the bounds' own arithmetic.
-constexpr double slack = 1 + 0x1p-20;
-
-// Step 3: c against c_ext, the slope of acos, the miles and the three field margins.
-constexpr double far_c_error = (form_relative * (1 + 0x1p-43) + moved_angles * (1 + moved_angles) +
-                                u / 2 + extended_sum + u / 2) *
-                               slack;
-constexpr double far_acos_slope = 0x1p10 * (1 + 0x1p-24);
-// 16 ulps of an angle below 4, and the argument error's share.
-constexpr double acos_error = 16 * 0x1p-51 + 0x1p-60 * far_acos_slope;
-constexpr double far_miles_margin =
-    (earth_radius_miles * (far_acos_slope * far_c_error + 2 * acos_error) + 0x1p-39) * slack;
-constexpr double far_nautical_margin =
-    (far_miles_margin * nautical_miles_per_mile + 0x1p-39) * slack;
-constexpr double far_kilometre_margin = (far_miles_margin / miles_per_kilometre + 0x1p-38) * slack;
-constexpr double miles_tenths_margin = tenths_margin(far_miles_margin);
-constexpr double nautical_tenths_margin = tenths_margin(far_nautical_margin);
-constexpr double kilometre_tenths_margin = tenths_margin(far_kilometre_margin);
-static_assert(kilometre_tenths_margin < 1e-5, "the margins keep fallbacks rare");
+using namespace fast_bound;
 
 // Step 4: the doubles next to 1 and -1 are 2^-53 apart.
 constexpr double step_near_one = 0x1p-53;
@@ -40,17 +17,6 @@ constexpr double steps_per_unit = 0x1p53;
 constexpr double step_slack = 0x1p-10;
 
 } // namespace
-
-// The rounded product lies on the same side of each half-integer as the exact one (halves
-// below 2^52 are doubles).
-bool clear_of_half(double value, double margin) {
-    const double tenths = value * 10;
-    if (!(tenths >= 0.0 && tenths < 1e9)) {
-        return false;
-    }
-    const double fraction = tenths - static_cast<double>(static_cast<std::int64_t>(tenths));
-    return std::fabs(fraction - 0.5) > margin;
-}
 
 namespace {
 
@@ -101,12 +67,6 @@ bool solve_near_distance(double y, double side, PairResult& result) {
     return same_print(result, other);
 }
 
-bool far_distance_certain(const PairResult& result) {
-    return clear_of_half(result.miles, miles_tenths_margin) &&
-           clear_of_half(result.nautical_miles, nautical_tenths_margin) &&
-           clear_of_half(result.kilometres, kilometre_tenths_margin);
-}
-
 bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& result) {
     CourseTerms t;
     result.course = initial_course(lat1, lon1, lat2, lon2, &t);
@@ -129,7 +89,7 @@ bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& 
     }
     const double c = one_minus_c <= one_plus_c ? 1 - one_minus_c : one_plus_c - 1;
     set_distance(result, arc_miles(c));
-    return far_distance_certain(result);
+    return far_distance_certain(result.miles, result.nautical_miles, result.kilometres);
 }
 
 } // namespace tarvek

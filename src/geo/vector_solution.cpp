@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 
 // The vector kernels need the math library's vector functions, which glibc has on x86-64;
 // every other build has the scalar kernel alone.
@@ -81,94 +84,173 @@ void solve_scalar(PairBatch& batch) {
 
 #if TARVEK_X86_VECTORS
 
+// Operations on the lanes of a vector (Math::doubles, the masks Math::masks), written as
+// macros: a function taking or giving such a vector would pass it by another convention
+// outside the kernels' instructions. A scalar operand becomes a vector by the addition of
+// zero, which keeps every value but turns -0.0 into 0.0; no selection below depends on it.
+#define TARVEK_LOAD(name, from)                                                                    \
+    doubles name;                                                                                  \
+    std::memcpy(&name, from, sizeof name)
+#define TARVEK_SELECT(mask, a, b)                                                                  \
+    ((doubles)(((masks)(zero + (a)) & (mask)) | ((masks)(zero + (b)) & ~(mask))))
+#define TARVEK_FABS(x) ((doubles)((masks)(x) & ~sign_bit))
+// clear_of_half (fast_solution.hpp) of each lane.
+#define TARVEK_CLEAR_OF_HALF(value, margin, result)                                                \
+    {                                                                                              \
+        const doubles tenths = (value)*10;                                                         \
+        const masks in_range = (tenths >= 0.0) & (tenths < 1e9);                                   \
+        const doubles taken = TARVEK_SELECT(in_range, tenths, 0.0);                                \
+        const doubles whole =                                                                      \
+            __builtin_convertvector(__builtin_convertvector(taken, masks), doubles);               \
+        result = in_range & (TARVEK_FABS(tenths - whole - 0.5) > (margin));                        \
+    }
+
 // One block of lanes: the course's angles as course_angles has them, the functions in
 // vectors (Math: the lanes and the vector functions of one kernel), the two forms of the
-// distance as solve_fast has them, and each lane certified or left to solve_pair. Inlined into
-// each kernel's function, so that its arithmetic is compiled for that kernel's instructions.
+// distance as solve_fast has them, the certificates, and each lane answered or left to
+// solve_pair. Every operation is the scalar one's on each lane, in the same order. Inlined
+// into each kernel's function, so that it is compiled for that kernel's instructions.
 template <typename Math>
 [[gnu::always_inline]] inline void solve_block(PairBatch& batch, std::size_t first) {
+    using doubles = typename Math::doubles;
+    using masks = typename Math::masks;
     constexpr std::size_t w = Math::lanes;
-    alignas(64) double h[w];
-    alignas(64) double s[w];
-    alignas(64) double d[w];
-    bool crossed[w];
-    bool special[w];
+    constexpr std::int64_t sign_bit = std::int64_t{1} << 63;
+    alignas(64) const double zeros[w] = {};
+    TARVEK_LOAD(zero, zeros);
+
+    // The lanes past the batch's count repeat its first lane of the block.
+    alignas(64) double lat1_in[w];
+    alignas(64) double lon1_in[w];
+    alignas(64) double lat2_in[w];
+    alignas(64) double lon2_in[w];
     for (std::size_t i = 0; i < w; ++i) {
-        // The lanes past the batch's count repeat its first lane of the block.
         const std::size_t k = first + i < batch.count ? first + i : first;
-        double delta = std::fabs(batch.lon1[k] - batch.lon2[k]);
-        crossed[i] = delta > pi;
-        if (crossed[i]) {
-            delta = two_pi - delta;
-        }
-        const double a = half_pi - batch.lat1[k];
-        const double b = half_pi - batch.lat2[k];
-        h[i] = delta / 2;
-        s[i] = (a + b) / 2;
-        d[i] = (b - a) / 2;
-        special[i] = std::fabs(delta - pi) < opposite_meridian_tolerance_radians || h[i] == 0.0;
+        lat1_in[i] = batch.lat1[k];
+        lon1_in[i] = batch.lon1[k];
+        lat2_in[i] = batch.lat2[k];
+        lon2_in[i] = batch.lon2[k];
     }
-    alignas(64) double tan_h[w];
-    alignas(64) double sin_s[w];
-    alignas(64) double cos_s[w];
-    alignas(64) double sin_d[w];
-    alignas(64) double cos_d[w];
-    Math::tan(h, tan_h);
-    Math::sin(s, sin_s);
-    Math::cos(s, cos_s);
-    Math::sin(d, sin_d);
-    Math::cos(d, cos_d);
-    alignas(64) double course_w[w];
-    alignas(64) double course_x[w];
-    alignas(64) double one_minus_c[w];
-    alignas(64) double one_plus_c[w];
-    alignas(64) double c[w];
-    for (std::size_t i = 0; i < w; ++i) {
-        course_w[i] = tan_h[i] * cos_s[i] / cos_d[i];
-        course_x[i] = sin_d[i] / (tan_h[i] * sin_s[i]);
-        const double tan2_h = tan_h[i] * tan_h[i];
-        const double cos2_h = 1.0 / (1.0 + tan2_h);
-        const double sin2_h = tan2_h * cos2_h;
-        const double sin2_s = sin_s[i] * sin_s[i];
-        const double cos2_s = cos_s[i] * cos_s[i];
-        const double sin2_d = sin_d[i] * sin_d[i];
-        const double cos2_d = cos_d[i] * cos_d[i];
-        one_minus_c[i] = 2 * (sin2_d + (sin2_s - sin2_d) * sin2_h);
-        one_plus_c[i] = 2 * (cos2_s + (cos2_d - cos2_s) * cos2_h);
-        c[i] = one_minus_c[i] <= one_plus_c[i] ? 1 - one_minus_c[i] : one_plus_c[i] - 1;
-    }
-    alignas(64) double atan_w[w];
-    alignas(64) double atan_x[w];
-    alignas(64) double arc[w];
-    Math::atan(course_w, atan_w);
-    Math::atan(course_x, atan_x);
-    Math::acos(c, arc);
+    TARVEK_LOAD(lat1, lat1_in);
+    TARVEK_LOAD(lon1, lon1_in);
+    TARVEK_LOAD(lat2, lat2_in);
+    TARVEK_LOAD(lon2, lon2_in);
+
+    // course_angles, and the special meridians of initial_course, left to solve_pair.
+    const doubles difference = TARVEK_FABS(lon1 - lon2);
+    const masks crossed = difference > pi;
+    const doubles delta = TARVEK_SELECT(crossed, two_pi - difference, difference);
+    const doubles a = half_pi - lat1;
+    const doubles b = half_pi - lat2;
+    const doubles h = delta / 2;
+    const doubles s = (a + b) / 2;
+    const doubles d = (b - a) / 2;
+    const masks special =
+        (TARVEK_FABS(delta - pi) < opposite_meridian_tolerance_radians) | (h == 0.0);
+
+    alignas(64) double args[w];
+    alignas(64) double values[w];
+    const auto apply = [&](void (*function)(const double*, double*), const doubles& x) {
+        std::memcpy(args, &x, sizeof x);
+        function(args, values);
+    };
+    apply(Math::tan, h);
+    TARVEK_LOAD(tan_h, values);
+    apply(Math::sin, s);
+    TARVEK_LOAD(sin_s, values);
+    apply(Math::cos, s);
+    TARVEK_LOAD(cos_s, values);
+    apply(Math::sin, d);
+    TARVEK_LOAD(sin_d, values);
+    apply(Math::cos, d);
+    TARVEK_LOAD(cos_d, values);
+
+    // The forms of solve_fast, and the arguments of the course's two atan.
+    const doubles tan2_h = tan_h * tan_h;
+    const doubles cos2_h = 1.0 / (1.0 + tan2_h);
+    const doubles sin2_h = tan2_h * cos2_h;
+    const doubles sin2_s = sin_s * sin_s;
+    const doubles cos2_s = cos_s * cos_s;
+    const doubles sin2_d = sin_d * sin_d;
+    const doubles cos2_d = cos_d * cos_d;
+    const doubles one_minus_c = 2 * (sin2_d + (sin2_s - sin2_d) * sin2_h);
+    const doubles one_plus_c = 2 * (cos2_s + (cos2_d - cos2_s) * cos2_h);
+    const doubles c = TARVEK_SELECT(one_minus_c <= one_plus_c, 1 - one_minus_c, one_plus_c - 1);
+    apply(Math::atan, tan_h * cos_s / cos_d);
+    TARVEK_LOAD(atan_w, values);
+    apply(Math::atan, sin_d / (tan_h * sin_s));
+    TARVEK_LOAD(atan_x, values);
+    apply(Math::acos, c);
+    TARVEK_LOAD(arc, values);
+
+    // course_error_degrees and course_certain (course_certificate.hpp).
+    const doubles before_west = (half_pi - atan_w + atan_x) * degrees_per_radian;
+    const masks west = ((lon1 > lon2) & ~crossed) | ((lon1 < lon2) & crossed);
+    const doubles turned = TARVEK_SELECT(west, 360.0 - before_west, before_west);
+    const double p = course_argument_error;
+    const doubles r_t = p * (1 + tan_h * tan_h) / tan_h;
+    const doubles r_ss = p * TARVEK_FABS(cos_s / sin_s);
+    const doubles r_cs = p * TARVEK_FABS(sin_s / cos_s);
+    const masks d_zero = d == 0.0;
+    const doubles r_sd = p * TARVEK_FABS(cos_d / TARVEK_SELECT(d_zero, 1.0, sin_d)) *
+                         TARVEK_SELECT(d_zero, 0.0, 1.0);
+    const doubles r_cd = p * TARVEK_FABS(sin_d / cos_d);
+    const doubles e_w = r_t + r_cs + r_cd + course_fixed_relative;
+    const doubles e_x = r_t + r_ss + r_sd + course_fixed_relative;
+    const doubles radians = (e_w + e_x) * course_second_order + course_fixed_radians;
+    const doubles bound = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
+    const masks small = (e_w <= course_largest_relative) & (e_x <= course_largest_relative);
+    const doubles error = TARVEK_SELECT(small, bound, std::numeric_limits<double>::infinity());
+    masks course_clear;
+    TARVEK_CLEAR_OF_HALF(turned, (10 * error + 0x1p-36) * (1 + 0x1p-20), course_clear);
+    const masks course_good = ~special & (before_west > error) & course_clear;
+
+    // far_distance_certain (fast_solution.hpp); the near form goes lane by lane below.
+    const doubles miles = arc * earth_radius_miles;
+    const doubles nautical_miles = miles * nautical_miles_per_mile;
+    const doubles kilometres = miles / miles_per_kilometre;
+    masks miles_clear;
+    masks nautical_clear;
+    masks kilometres_clear;
+    TARVEK_CLEAR_OF_HALF(miles, fast_bound::miles_tenths_margin, miles_clear);
+    TARVEK_CLEAR_OF_HALF(nautical_miles, fast_bound::nautical_tenths_margin, nautical_clear);
+    TARVEK_CLEAR_OF_HALF(kilometres, fast_bound::kilometre_tenths_margin, kilometres_clear);
+    const masks near = (one_minus_c < near_form) | (one_plus_c < near_form);
+    const masks good = course_good & (near | (miles_clear & nautical_clear & kilometres_clear));
+
+    alignas(64) double out_course[w];
+    alignas(64) double out_error[w];
+    alignas(64) double out_miles[w];
+    alignas(64) double out_nautical[w];
+    alignas(64) double out_kilometres[w];
+    alignas(64) double out_minus[w];
+    alignas(64) double out_plus[w];
+    alignas(64) std::int64_t out_near[w];
+    alignas(64) std::int64_t out_good[w];
+    std::memcpy(out_course, &turned, sizeof turned);
+    std::memcpy(out_error, &error, sizeof error);
+    std::memcpy(out_miles, &miles, sizeof miles);
+    std::memcpy(out_nautical, &nautical_miles, sizeof nautical_miles);
+    std::memcpy(out_kilometres, &kilometres, sizeof kilometres);
+    std::memcpy(out_minus, &one_minus_c, sizeof one_minus_c);
+    std::memcpy(out_plus, &one_plus_c, sizeof one_plus_c);
+    std::memcpy(out_near, &near, sizeof near);
+    std::memcpy(out_good, &good, sizeof good);
+
     const std::size_t lanes = batch.count - first < w ? batch.count - first : w;
     for (std::size_t i = 0; i < lanes; ++i) {
         const std::size_t k = first + i;
         PairResult& result = batch.results[k];
-        bool certain = !special[i];
-        if (certain) {
-            const double before_west = (half_pi - atan_w[i] + atan_x[i]) * degrees_per_radian;
-            const bool west = (batch.lon1[k] > batch.lon2[k] && !crossed[i]) ||
-                              (batch.lon1[k] < batch.lon2[k] && crossed[i]);
-            result.course = west ? 360.0 - before_west : before_west;
-            const CourseValues values{tan_h[i], sin_s[i], cos_s[i],
-                                      sin_d[i], cos_d[i], d[i] == 0.0};
-            batch.course_error[k] = course_error_degrees(values);
-            certain = course_certain(result.course, before_west, batch.course_error[k]);
+        bool answered = out_good[i] != 0;
+        if (answered && out_near[i] != 0) [[unlikely]] {
+            result.course = out_course[i];
+            answered = out_minus[i] < near_form ? solve_near_distance(out_minus[i], 1.0, result)
+                                                : solve_near_distance(out_plus[i], -1.0, result);
+        } else if (answered) {
+            result = {out_miles[i], out_nautical[i], out_kilometres[i], out_course[i]};
         }
-        if (certain) {
-            if (one_minus_c[i] < near_form) {
-                certain = solve_near_distance(one_minus_c[i], 1.0, result);
-            } else if (one_plus_c[i] < near_form) {
-                certain = solve_near_distance(one_plus_c[i], -1.0, result);
-            } else {
-                set_distance(result, arc[i] * earth_radius_miles);
-                certain = far_distance_certain(result);
-            }
-        }
-        if (certain) {
+        batch.course_error[k] = out_error[i];
+        if (answered) {
             batch.solved[k] = Solved::fast;
             batch.certified[k] = true;
         } else {
@@ -176,6 +258,11 @@ template <typename Math>
         }
     }
 }
+
+#undef TARVEK_CLEAR_OF_HALF
+#undef TARVEK_FABS
+#undef TARVEK_SELECT
+#undef TARVEK_LOAD
 
 // The vector functions of the math library, in the vector ABI's names.
 extern "C" {
@@ -202,6 +289,8 @@ __attribute__((target("avx2"))) __m256d _ZGVdN4v_acos(__m256d);
 
 struct Avx512Math {
     static constexpr std::size_t lanes = 8;
+    using doubles = double __attribute__((vector_size(64)));
+    using masks = std::int64_t __attribute__((vector_size(64)));
     TARVEK_AVX512_FUNCTION(sin, _ZGVeN8v_sin)
     TARVEK_AVX512_FUNCTION(cos, _ZGVeN8v_cos)
     TARVEK_AVX512_FUNCTION(tan, _ZGVeN8v_tan)
@@ -211,6 +300,8 @@ struct Avx512Math {
 
 struct Avx2Math {
     static constexpr std::size_t lanes = 4;
+    using doubles = double __attribute__((vector_size(32)));
+    using masks = std::int64_t __attribute__((vector_size(32)));
     TARVEK_AVX2_FUNCTION(sin, _ZGVdN4v_sin)
     TARVEK_AVX2_FUNCTION(cos, _ZGVdN4v_cos)
     TARVEK_AVX2_FUNCTION(tan, _ZGVdN4v_tan)

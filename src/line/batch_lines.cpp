@@ -4,7 +4,11 @@
 #include "geo/vector_solution.hpp"
 #include "line/line_scan.hpp"
 
+#include "decimal/fixed_decimal.hpp"
+
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tarvek {
 
@@ -19,6 +23,131 @@ bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
     }
     ++batch.count;
     return true;
+}
+
+namespace {
+
+// The fields of each pair as format_usual_result_line finds them: words, and whether all four
+// are short (the course below 1000.0). Scalar: one pair after another.
+void field_words_scalar(const FieldValues& in, std::size_t count, UsualFields* fields,
+                        bool* ready) {
+    for (std::size_t k = 0; k < count; ++k) {
+        bool short_fields = true;
+        for (int f = 0; f < 4; ++f) {
+            const std::int64_t tenths = short_field_tenths(in.values[f][k]);
+            short_fields = short_fields && tenths >= 0 && (f < 3 || tenths < 10000);
+            fields[k].words[f] = fixed1_detail::short_field_word(
+                static_cast<std::uint32_t>(tenths < 0 ? 0 : tenths));
+        }
+        ready[k] = short_fields;
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// short_field_tenths and short_field_word on the lanes of a vector of Width doubles, operation
+// for operation, each test a mask: written in one function body, as a function taking or
+// giving such a vector would pass it by another convention outside the kernels' instructions.
+template <std::size_t Width, typename Doubles, typename Longs>
+[[gnu::always_inline]] inline void field_words_lanes(const FieldValues& in, std::size_t count,
+                                                     UsualFields* fields, bool* ready) {
+    alignas(64) const double zeros[Width] = {};
+    Doubles zero;
+    std::memcpy(&zero, zeros, sizeof zero);
+    for (std::size_t first = 0; first < count; first += Width) {
+        Longs all_ready = zero == 0.0;
+        alignas(64) std::int64_t words[4][Width];
+        for (int f = 0; f < 4; ++f) {
+            Doubles value;
+            std::memcpy(&value, in.values[f] + first, sizeof value);
+            // Not negative (negative zero neither) and below 999999.0; NaN fails.
+            const Longs small = ((Longs)value >= 0) & (value < 999999.0);
+            const Longs taken_bits = (Longs)(zero + value) & small;
+            const Doubles scaled = (Doubles)taken_bits * 10;
+            const Longs whole = __builtin_convertvector(scaled, Longs);
+            const Doubles fraction = scaled - __builtin_convertvector(whole, Doubles);
+            const Longs tenths = whole - (fraction > 0.5);
+            Longs good = small & (fraction != 0.5);
+            if (f == 3) {
+                good &= tenths < 10000;
+            }
+            all_ready &= good;
+            // digit_bytes: the halves of four digits (10^4 divides exactly in doubles below
+            // 10^7 and a little more), then pairs, then digits.
+            const Longs high =
+                __builtin_convertvector(__builtin_convertvector(tenths, Doubles) / 10000.0, Longs);
+            Longs x = high | ((tenths - high * 10000) << 32);
+            Longs q = ((x * 10486) >> 20) & 0x0000007F0000007F;
+            x = q | ((x - q * 100) << 16);
+            q = ((x * 103) >> 10) & 0x000F000F000F000F;
+            x = q | ((x - q * 10) << 8);
+            const Longs digits = x | 0x3030303030303030;
+            Longs field = ((digits >> 8) & 0x0000FFFFFFFFFFFF) | (std::int64_t{'.'} << 48) |
+                          (digits & ~std::int64_t{0x00FFFFFFFFFFFFFF});
+            // Masks are -1 where true: shown counts up by subtracting them.
+            const Longs shown = 1 - (tenths >= 100) - (tenths >= 1000) - (tenths >= 10000) -
+                                (tenths >= 100000) - (tenths >= 1000000);
+            const Longs blanks = (((Longs)(zero == 0.0) & 1) << (8 * (6 - shown))) - 1;
+            field ^= blanks & 0x1010101010101010;
+            std::memcpy(words[f], &field, sizeof field);
+        }
+        alignas(64) std::int64_t ready_lanes[Width];
+        std::memcpy(ready_lanes, &all_ready, sizeof all_ready);
+        for (std::size_t i = 0; i < Width && first + i < count; ++i) {
+            for (int f = 0; f < 4; ++f) {
+                fields[first + i].words[f] = static_cast<std::uint64_t>(words[f][i]);
+            }
+            ready[first + i] = ready_lanes[i] != 0;
+        }
+    }
+}
+
+using Doubles8 = double __attribute__((vector_size(64)));
+using Longs8 = std::int64_t __attribute__((vector_size(64)));
+using Doubles4 = double __attribute__((vector_size(32)));
+using Longs4 = std::int64_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx512f,avx512dq"))) void
+field_words_avx512(const FieldValues& in, std::size_t count, UsualFields* fields, bool* ready) {
+    field_words_lanes<8, Doubles8, Longs8>(in, count, fields, ready);
+}
+
+__attribute__((target("avx2"))) void field_words_avx2(const FieldValues& in, std::size_t count,
+                                                      UsualFields* fields, bool* ready) {
+    field_words_lanes<4, Doubles4, Longs4>(in, count, fields, ready);
+}
+
+#endif
+
+} // namespace
+
+void usual_fields(VectorKernel kernel, const FieldValues& in, std::size_t count,
+                  UsualFields* fields, bool* ready) {
+    switch (kernel) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    case VectorKernel::avx512:
+        field_words_avx512(in, count, fields, ready);
+        return;
+    case VectorKernel::avx2:
+        field_words_avx2(in, count, fields, ready);
+        return;
+#else
+    case VectorKernel::avx512:
+    case VectorKernel::avx2:
+#endif
+    case VectorKernel::scalar:
+        break;
+    }
+    field_words_scalar(in, count, fields, ready);
+}
+
+char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
+                       std::size_t tail_size) {
+    const PairReading& pair = batch.lanes[lane];
+    if (batch.fields_ready[lane]) {
+        return put_usual_result_line(out, pair.reading.texts, batch.fields[lane], tail, tail_size);
+    }
+    return format_result_line(out, pair.reading.texts, pair.result);
 }
 
 void evaluate_batch(LineBatch& batch) {
@@ -56,13 +185,27 @@ void evaluate_batch(LineBatch& batch) {
         }
     }
     solve_batch(batch.kernel, pairs);
+    // The fields of every pair at once; a failed one has none to print.
+    FieldValues values;
+    for (std::size_t k = 0; k < batch_pairs; ++k) {
+        const PairResult& r = pairs.results[k < pairs.count ? k : 0];
+        values.values[0][k] = r.miles;
+        values.values[1][k] = r.nautical_miles;
+        values.values[2][k] = r.kilometres;
+        values.values[3][k] = r.course;
+    }
+    std::array<UsualFields, batch_pairs> fields;
+    std::array<bool, batch_pairs> ready;
+    usual_fields(batch.kernel, values, pairs.count, fields.data(), ready.data());
     for (std::size_t k = 0; k < pairs.count; ++k) {
         const std::size_t lane = batch.pair_lanes[k];
         if (pairs.solved[k] == Solved::failed) {
             batch.messages[lane] = computation_error_message;
-        } else {
-            batch.lanes[lane].result = pairs.results[k];
+            continue;
         }
+        batch.lanes[lane].result = pairs.results[k];
+        batch.fields[lane] = fields[k];
+        batch.fields_ready[lane] = ready[k];
     }
 }
 

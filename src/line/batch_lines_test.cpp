@@ -4,9 +4,15 @@
 #include "line/line_scan.hpp"
 #include "line/result_line.hpp"
 
+#include "decimal/fixed_decimal.hpp"
+#include "geo/vector_solution.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -72,6 +78,10 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
             lines[lane] = line;
             ASSERT_TRUE(take_usual_line(*batch, line.data(), line.size()));
         }
+        batch->kernel = static_cast<VectorKernel>(round % vector_kernel_count);
+        if (!vector_kernel_runs(batch->kernel)) {
+            batch->kernel = VectorKernel::scalar;
+        }
         evaluate_batch(*batch);
         for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
             PairReading one;
@@ -92,6 +102,77 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
             ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)),
                       std::string(want, static_cast<std::size_t>(want_end - want)))
                 << lines[lane];
+        }
+    }
+}
+
+// Each kernel's fields against the words of short_field_tenths and short_field_word, on the
+// values where either might slip: ties in the last digit, negative zero and negative values,
+// 999999.0 and the values about it, a course of 1000.0, NaN, infinities and random values.
+TEST(UsualFields, EveryKernelAsTheScalarOne) {
+    std::mt19937_64 random(24);
+    const double edges[] = {0.0,
+                            -0.0,
+                            0.05,
+                            0.25,
+                            0.15,
+                            99.95,
+                            999.95,
+                            999.94,
+                            1000.0,
+                            999999.0,
+                            999998.95,
+                            999998.96,
+                            1e300,
+                            -1.0,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            12429.95,
+                            359.95,
+                            360.0};
+    for (int round = 0; round < 2000; ++round) {
+        FieldValues in{};
+        for (auto& field : in.values) {
+            for (double& value : field) {
+                const auto pick = random() % 4;
+                value = pick == 0   ? edges[random() % std::size(edges)]
+                        : pick == 1 ? static_cast<double>(random() % 10000000) / 10 + 0.05
+                        : pick == 2 ? static_cast<double>(random() % 100000) / 16
+                                    : std::ldexp(static_cast<double>(random() >> 11), -33);
+            }
+        }
+        const std::size_t count = 1 + random() % batch_pairs;
+        std::array<UsualFields, batch_pairs> want{};
+        std::array<bool, batch_pairs> want_ready{};
+        for (std::size_t k = 0; k < count; ++k) {
+            bool ready = true;
+            for (int f = 0; f < 4; ++f) {
+                const std::int64_t tenths = short_field_tenths(in.values[f][k]);
+                ready = ready && tenths >= 0 && (f < 3 || tenths < 10000);
+                if (tenths >= 0) {
+                    want[k].words[f] =
+                        fixed1_detail::short_field_word(static_cast<std::uint32_t>(tenths));
+                }
+            }
+            want_ready[k] = ready;
+        }
+        for (int k = 0; k < vector_kernel_count; ++k) {
+            const auto kernel = static_cast<VectorKernel>(k);
+            if (!vector_kernel_runs(kernel)) {
+                continue;
+            }
+            std::array<UsualFields, batch_pairs> got{};
+            std::array<bool, batch_pairs> got_ready{};
+            usual_fields(kernel, in, count, got.data(), got_ready.data());
+            for (std::size_t lane = 0; lane < count; ++lane) {
+                ASSERT_EQ(got_ready[lane], want_ready[lane])
+                    << vector_kernel_name(kernel) << " " << in.values[0][lane] << " "
+                    << in.values[1][lane] << " " << in.values[2][lane] << " " << in.values[3][lane];
+                if (want_ready[lane]) {
+                    ASSERT_EQ(std::memcmp(&got[lane], &want[lane], sizeof want[lane]), 0)
+                        << vector_kernel_name(kernel) << " lane " << lane;
+                }
+            }
         }
     }
 }

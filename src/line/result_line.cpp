@@ -57,10 +57,7 @@ char* format_result_line(char* out, const CoordTexts& texts, const PairResult& r
     return copy_cp437_for_stdout(out, "\xf8\n");
 }
 
-namespace {
-
-// The tenths put_fixed1 prints for value in a short field, or -1 where it takes the exact way.
-std::int64_t short_tenths(double value) {
+std::int64_t short_field_tenths(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     if (!((bits >> 63) == 0 && value < 999999.0)) {
@@ -75,6 +72,8 @@ std::int64_t short_tenths(double value) {
     return whole + (fraction > 0.5 ? 1 : 0);
 }
 
+namespace {
+
 // A coordinate text of 7 characters and the blank after it, as one word.
 std::uint64_t latitude_word(const char* text) {
     return (load_word(text) & 0x00FFFFFFFFFFFFFF) | (std::uint64_t{' '} << 56);
@@ -88,16 +87,8 @@ std::size_t result_line_tail(char* tail) {
     return static_cast<std::size_t>(copy_cp437_for_stdout(tail, "\xf8\n") - tail);
 }
 
-char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
-                               const char* tail, std::size_t tail_size) {
-    const std::int64_t miles = short_tenths(result.miles);
-    const std::int64_t nautical = short_tenths(result.nautical_miles);
-    const std::int64_t kilometres = short_tenths(result.kilometres);
-    const std::int64_t course = short_tenths(result.course);
-    // The course's field holds 5 columns below 1000.0; the distances' 8 below 1000000.0.
-    if ((miles | nautical | kilometres | course) < 0 || course >= 10000) {
-        return format_result_line(out, texts, result);
-    }
+char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
+                            const char* tail, std::size_t tail_size) {
     // "LAT1 LON1   LAT2 LON2  ", 37 columns, then the fields at 37, 47, 57 and 70.
     store_word(out, latitude_word(texts.latitude1));
     store_word(out + 8, load_word(texts.longitude1));
@@ -105,16 +96,32 @@ char* format_usual_result_line(char* out, const CoordTexts& texts, const PairRes
     store_word(out + 19, latitude_word(texts.latitude2));
     store_word(out + 27, load_word(texts.longitude2));
     store_word(out + 35, blanks_word);
-    using fixed1_detail::put_short_field;
-    put_short_field(out + 37, static_cast<std::uint32_t>(miles), 8);
+    store_word(out + 37, fields.words[0]);
     store_word(out + 45, blanks_word);
-    put_short_field(out + 47, static_cast<std::uint32_t>(nautical), 8);
+    store_word(out + 47, fields.words[1]);
     store_word(out + 55, blanks_word);
-    put_short_field(out + 57, static_cast<std::uint32_t>(kilometres), 8);
+    store_word(out + 57, fields.words[2]);
     store_word(out + 65, blanks_word);
-    put_short_field(out + 70, static_cast<std::uint32_t>(course), 5);
+    // The course's 5 columns: the last of the word's 8.
+    store_word(out + 70, fields.words[3] >> 24);
     std::memcpy(out + 75, tail, tail_size);
     return out + 75 + tail_size;
+}
+
+char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
+                               const char* tail, std::size_t tail_size) {
+    const std::int64_t tenths[4] = {
+        short_field_tenths(result.miles), short_field_tenths(result.nautical_miles),
+        short_field_tenths(result.kilometres), short_field_tenths(result.course)};
+    // The course's field holds 5 columns below 1000.0; the distances' 8 below 1000000.0.
+    if ((tenths[0] | tenths[1] | tenths[2] | tenths[3]) < 0 || tenths[3] >= 10000) {
+        return format_result_line(out, texts, result);
+    }
+    UsualFields fields;
+    for (int k = 0; k < 4; ++k) {
+        fields.words[k] = fixed1_detail::short_field_word(static_cast<std::uint32_t>(tenths[k]));
+    }
+    return put_usual_result_line(out, texts, fields, tail, tail_size);
 }
 
 static_assert(result_line_bytes <= out_reserve_max);

@@ -6,6 +6,7 @@
 #include "geo/geo.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tarvek {
 
@@ -24,6 +25,21 @@ char* format_result_line(char* out, const CoordTexts& texts, const PairResult& r
 // and the newline as standard output takes them (result_line_tail), of tail_size bytes.
 char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
                                const char* tail, std::size_t tail_size);
+
+// The tenths put_fixed1 prints of value in a field of at most 8 columns, or -1 where it goes
+// the exact way: a negative value or negative zero, 999999.0 or more, NaN, or a tie in the
+// last digit.
+std::int64_t short_field_tenths(double value);
+
+// The four fields of a result line as short_field_word makes them: miles, nautical miles,
+// kilometres and the course (below 1000.0).
+struct UsualFields {
+    std::uint64_t words[4];
+};
+
+// The result line of texts, each exactly its longest length, with fields; returns the end.
+char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
+                            const char* tail, std::size_t tail_size);
 
 // The end of every result line, as standard output takes it now; returns its size. tail needs
 // 8 bytes.
