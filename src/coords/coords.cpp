@@ -187,11 +187,12 @@ bool read_usual_texts(CoordTexts& texts, UsualCoords& coords) {
     // most 90 (180) exactly when the sum is at most 324000 (648000).
     constexpr std::int32_t latitude_seconds = 90 * 3600;
     constexpr std::int32_t longitude_seconds = 180 * 3600;
-    const bool in_bounds =
-        (coords.seconds[0] <= latitude_seconds) & (coords.seconds[2] <= latitude_seconds) &
-        (coords.seconds[1] <= longitude_seconds) & (coords.seconds[3] <= longitude_seconds);
-    const bool letters_good = (h0 != 0) & (h1 != 0) & (h2 != 0) & (h3 != 0);
-    if (!((non_digits == 0) & letters_good & in_bounds)) {
+    const auto one = [](bool test) { return static_cast<unsigned>(test); };
+    const unsigned in_bounds =
+        one(coords.seconds[0] <= latitude_seconds) & one(coords.seconds[2] <= latitude_seconds) &
+        one(coords.seconds[1] <= longitude_seconds) & one(coords.seconds[3] <= longitude_seconds);
+    const unsigned letters_good = one(h0 != 0) & one(h1 != 0) & one(h2 != 0) & one(h3 != 0);
+    if ((one(non_digits == 0) & letters_good & in_bounds) == 0) {
         return false;
     }
     constexpr char letters[2][3] = {{'\0', 'N', 'S'}, {'\0', 'E', 'W'}};

@@ -83,7 +83,7 @@ constexpr double course_fixed_radians =
 
 // Step 2 to 5: the bound E in degrees on how far a course from the kernel's function values
 // lies from initial_course's, or infinity where a relative term exceeds 2^-20 (d_is_zero:
-// d == 0.0 exactly). Inline and without branches, for the kernels' loops.
+// d == 0.0 exactly). The vector kernels make the same computation on the lanes of a vector.
 inline double course_error_degrees(double tan_h, double sin_s, double cos_s, double sin_d,
                                    double cos_d, bool d_is_zero) {
     const double p = course_argument_error;
@@ -98,14 +98,14 @@ inline double course_error_degrees(double tan_h, double sin_s, double cos_s, dou
     const double radians = (e_w + e_x) * course_second_order + course_fixed_radians;
     const double error = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
     // NaN fails here too.
-    const bool small = (e_w <= course_largest_relative) & (e_x <= course_largest_relative);
+    const bool small = e_w <= course_largest_relative && e_x <= course_largest_relative;
     return small ? error : std::numeric_limits<double>::infinity();
 }
 
 // Step 6: whether course (before_west: the course before the turn west, the same where it
 // did not turn) prints the tenth of initial_course when they differ by at most error.
 inline bool course_certain(double course, double before_west, double error) {
-    return (before_west > error) & clear_of_half(course, tenths_margin(error));
+    return before_west > error && clear_of_half(course, tenths_margin(error));
 }
 
 } // namespace tarvek

@@ -115,21 +115,21 @@ static_assert(kilometre_tenths_margin < 1e-5, "the margins keep fallbacks rare")
 
 // Whether ten times value lies more than margin from a half, so that every value within
 // margin / 10 of it prints the same tenth: the rounded product lies on the same side of each
-// half-integer as the exact one (halves below 2^52 are doubles). NaN fails. Without a branch
-// on the value, so that the kernels' loops take it in vectors.
+// half-integer as the exact one (halves below 2^52 are doubles). NaN fails. The vector
+// kernels make the same test on the lanes of a vector.
 inline bool clear_of_half(double value, double margin) {
     const double tenths = value * 10;
-    const bool in_range = (tenths >= 0.0) & (tenths < 1e9);
+    const bool in_range = tenths >= 0.0 && tenths < 1e9;
     const double whole = std::trunc(in_range ? tenths : 0.0);
-    return in_range & (std::fabs(tenths - whole - 0.5) > margin);
+    return in_range && std::fabs(tenths - whole - 0.5) > margin;
 }
 
 // Step 3: whether the distance fields of result, from a far form, print the extended
 // solution's digits.
 inline bool far_distance_certain(double miles, double nautical_miles, double kilometres) {
     using namespace fast_bound;
-    return clear_of_half(miles, miles_tenths_margin) &
-           clear_of_half(nautical_miles, nautical_tenths_margin) &
+    return clear_of_half(miles, miles_tenths_margin) &&
+           clear_of_half(nautical_miles, nautical_tenths_margin) &&
            clear_of_half(kilometres, kilometre_tenths_margin);
 }
 
