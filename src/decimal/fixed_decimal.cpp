@@ -88,6 +88,39 @@ std::uint64_t rounded_tenths(std::uint64_t mantissa, int shift) {
 
 namespace fixed1_detail {
 
+// The first three of the seven digits of a short field, as three ASCII bytes in the memory
+// order of a word (first byte lowest), leading zeros blank; the fourth byte holds how many digits
+// are shown.
+constexpr std::array<std::uint32_t, 1000> high_digit_words = [] {
+    std::array<std::uint32_t, 1000> words{};
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        const std::uint32_t shown = i >= 100 ? 3 : i >= 10 ? 2 : i >= 1 ? 1 : 0;
+        std::uint32_t word = shown << 24;
+        for (std::uint32_t k = 0, digits = i; k < 3; ++k, digits /= 10) {
+            word |= (k < shown ? '0' + digits % 10 : ' ') << (8 * (2 - k));
+        }
+        words[i] = word;
+    }
+    return words;
+}();
+
+// The last four digits of a short field with the point before the last: "ddd.d" as five ASCII
+// bytes in the order of a word, first byte lowest.
+constexpr std::array<std::uint64_t, 10000> trailing_digits = [] {
+    std::array<std::uint64_t, 10000> words{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        const char text[5] = {
+            static_cast<char>('0' + i / 1000), static_cast<char>('0' + i / 100 % 10),
+            static_cast<char>('0' + i / 10 % 10), '.', static_cast<char>('0' + i % 10)};
+        std::uint64_t word = 0;
+        for (int k = 0; k < 5; ++k) {
+            word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
+        }
+        words[i] = word;
+    }
+    return words;
+}();
+
 char* put_any_field(char* out, double value, int width) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);

@@ -49,17 +49,33 @@ inline std::uint64_t short_field_word(std::uint32_t tenths) {
     return field ^ (blanks & 0x1010101010101010);
 }
 
-// The columns short_field_word fills with a digit or the point, of the 8.
-inline int short_field_columns(std::uint32_t tenths) {
-    return 3 + (tenths >= 100 ? 1 : 0) + (tenths >= 1000 ? 1 : 0) + (tenths >= 10000 ? 1 : 0) +
-           (tenths >= 100000 ? 1 : 0) + (tenths >= 1000000 ? 1 : 0);
-}
+// Digits of the short fields, built at compile time in fixed_decimal.cpp.
+extern const std::array<std::uint32_t, 1000> high_digit_words;
+extern const std::array<std::uint64_t, 10000> trailing_digits;
 
-// A field of at most 8 columns for fewer than 10^7 tenths: short_field_word, cut to its
-// width or its columns, stored as one word of 8 bytes.
+// A field of at most 8 columns for fewer than 10^7 tenths: "dddddd.d" built in a register from
+// the digit tables, leading zeros blank, and stored as one word of 8 bytes, first byte lowest.
+// (short_field_word makes the same field without tables, for the batches' vectors.)
 inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
-    const int size = std::max(short_field_columns(tenths), width);
-    store_word(out, short_field_word(tenths) >> (8 * (8 - size)));
+    const std::uint32_t high = tenths / 10000;
+    const std::uint32_t low = tenths % 10000;
+    std::uint64_t field = trailing_digits[low] << 24;
+    int length;
+    if (high != 0) {
+        const std::uint32_t leading = high_digit_words[high];
+        field |= leading & 0xFFFFFF;
+        length = 5 + static_cast<int>(leading >> 24);
+    } else {
+        // Below 1000.0: blank the zeros before the units digit ('0' ^ 0x10 is ' ').
+        const std::uint64_t thousands_zero = low < 1000 ? 1 : 0;
+        const std::uint64_t hundreds_zero = low < 100 ? 1 : 0;
+        field ^= (thousands_zero << 28) | (hundreds_zero << 36);
+        field |= 0x202020;
+        length = 5 - static_cast<int>(thousands_zero + hundreds_zero);
+    }
+    const int size = std::max(length, width);
+    field >>= 8 * (8 - size);
+    store_word(out, field);
     return out + size;
 }
 

@@ -95,8 +95,9 @@ double from_bits(std::uint64_t bits) {
 }
 
 // Every kind of double, by random bit patterns: all exponents, signs, subnormals, NaNs.
-// Every short field, each tenth below 10^7 in the widths of the result line and none: the
-// digits are split in the lanes of a register, where one wrong constant spoils a few values.
+// Every short field, each tenth below 10^7 in the widths of the result line and none, from
+// the tables and from short_field_word, which splits the digits in the lanes of a register,
+// where one wrong constant spoils a few values.
 TEST(PutFixed1, EveryShortFieldAsPrintfWritesIt) {
     char text[16];
     char want[16];
@@ -108,6 +109,9 @@ TEST(PutFixed1, EveryShortFieldAsPrintfWritesIt) {
         ASSERT_EQ(std::string(text, static_cast<std::size_t>(end - text)),
                   std::string(want, static_cast<std::size_t>(length)))
             << tenths << " in width " << width;
+        std::snprintf(want, sizeof want, "%6u.%u", tenths / 10, tenths % 10);
+        store_word(text, fixed1_detail::short_field_word(tenths));
+        ASSERT_EQ(std::memcmp(text, want, 8), 0) << tenths;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "decimal/fixed_decimal.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,13 @@ namespace tarvek {
 
 // Set by test builds only.
 bool test_batches_off = false;
+
+namespace {
+
+// Below this many pairs a batch takes the scalar kernel.
+constexpr std::size_t smallest_vector_batch = 8;
+
+} // namespace
 
 bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
     // A comment's first token starts with a colon, whatever its layout.
@@ -184,10 +192,15 @@ void evaluate_batch(LineBatch& batch) {
             pairs.lon2[k] = usual_radians(c.seconds[3], c.negative[3]);
         }
     }
-    solve_batch(batch.kernel, pairs);
-    // The fields of every pair at once; a failed one has none to print.
+    // A few pairs are quicker one by one than in a vector's lanes, most of them empty.
+    const VectorKernel kernel =
+        pairs.count >= smallest_vector_batch ? batch.kernel : VectorKernel::scalar;
+    solve_batch(kernel, pairs);
+    // The fields of every pair at once, and of the lanes up to a whole vector; a failed pair
+    // has none to print.
     FieldValues values;
-    for (std::size_t k = 0; k < batch_pairs; ++k) {
+    const std::size_t lanes = std::min(batch_pairs, (pairs.count + 7) / 8 * 8);
+    for (std::size_t k = 0; k < lanes; ++k) {
         const PairResult& r = pairs.results[k < pairs.count ? k : 0];
         values.values[0][k] = r.miles;
         values.values[1][k] = r.nautical_miles;
@@ -196,7 +209,7 @@ void evaluate_batch(LineBatch& batch) {
     }
     std::array<UsualFields, batch_pairs> fields;
     std::array<bool, batch_pairs> ready;
-    usual_fields(batch.kernel, values, pairs.count, fields.data(), ready.data());
+    usual_fields(kernel, values, pairs.count, fields.data(), ready.data());
     for (std::size_t k = 0; k < pairs.count; ++k) {
         const std::size_t lane = batch.pair_lanes[k];
         if (pairs.solved[k] == Solved::failed) {
