@@ -185,7 +185,9 @@ void evaluate_chunk(Chunk& chunk, int echo) {
         if (out.out_size > room) {
             break;
         }
-        copy_piece(text + at, size - at, line);
+        // The piece as read_line hands it out, with its terminating zero.
+        std::memcpy(line, text + at, take);
+        line[take] = '\0';
         out.pieces = taken;
         evaluate_line(line, take, echo, pair, out);
         if (out.no_room) {

@@ -25,7 +25,7 @@ constexpr std::size_t smallest_vector_batch = 8;
 
 bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
     // A comment's first token starts with a colon, whatever its layout.
-    if (test_batches_off || length < full_width_line_chars || line[0] == ':' ||
+    if (batch.off || length < full_width_line_chars || line[0] == ':' ||
         !scan_full_widths(line, batch.lanes[batch.count].reading.texts)) {
         return false;
     }
@@ -80,18 +80,27 @@ template <std::size_t Width, typename Doubles, typename Longs>
                 good &= tenths < 10000;
             }
             all_ready &= good;
-            // digit_bytes: the halves of four digits (10^4 divides exactly in doubles below
-            // 10^7 and a little more), then pairs, then digits.
-            const Longs high =
-                __builtin_convertvector(__builtin_convertvector(tenths, Doubles) / 10000.0, Longs);
-            Longs x = high | ((tenths - high * 10000) << 32);
-            Longs q = ((x * 10486) >> 20) & 0x0000007F0000007F;
-            x = q | ((x - q * 100) << 16);
-            q = ((x * 103) >> 10) & 0x000F000F000F000F;
-            x = q | ((x - q * 10) << 8);
-            const Longs digits = x | 0x3030303030303030;
-            Longs field = ((digits >> 8) & 0x0000FFFFFFFFFFFF) | (std::int64_t{'.'} << 48) |
-                          (digits & ~std::int64_t{0x00FFFFFFFFFFFFFF});
+            // The digits of tenths, from the last, in doubles: below 10^7 every quotient
+            // (q + 0.5) * 0.1 lies at least 0.04 from an integer, so truncation gives the
+            // exact quotient; the whole number's six digits go into one double as bytes
+            // (each digit times a power of 256, a sum below 2^48: exact), the point and the
+            // tenth into the word after.
+            Doubles q = __builtin_convertvector(tenths, Doubles);
+            Doubles next =
+                __builtin_convertvector(__builtin_convertvector((q + 0.5) * 0.1, Longs), Doubles);
+            const Doubles tenth_digit = q - next * 10;
+            Doubles bytes = zero;
+            double place = 0x1p40;
+            for (int digit = 0; digit < 6; ++digit) {
+                q = next;
+                next = __builtin_convertvector(__builtin_convertvector((q + 0.5) * 0.1, Longs),
+                                               Doubles);
+                bytes += (q - next * 10) * place;
+                place /= 256;
+            }
+            Longs field = __builtin_convertvector(bytes, Longs) |
+                          (__builtin_convertvector(tenth_digit, Longs) << 56) |
+                          (std::int64_t{'.'} << 48) | 0x3000303030303030;
             // Masks are -1 where true: shown counts up by subtracting them.
             const Longs shown = 1 - (tenths >= 100) - (tenths >= 1000) - (tenths >= 10000) -
                                 (tenths >= 100000) - (tenths >= 1000000);

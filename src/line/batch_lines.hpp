@@ -13,10 +13,17 @@
 
 namespace tarvek {
 
+// Test builds turn the batches off: every line then goes through evaluate_line, the loop as
+// it was before the batches, for the tests to compare the batches with.
+extern bool test_batches_off;
+
 // The lines of one batch, in input order, and what evaluating them gave. Owned by whoever
 // reads the lines: the one-thread loop's frame, a worker's stack.
 struct LineBatch {
     VectorKernel kernel = chosen_vector_kernel();
+    // Read once: a global read for every line would share a cache line with what the threads
+    // write.
+    bool off = test_batches_off;
     std::size_t count = 0;
     std::array<PairReading, batch_pairs> lanes;
     // After evaluate_batch: each lane's message, or nullptr where its result is in its lane.
@@ -27,10 +34,6 @@ struct LineBatch {
     PairBatch pairs;
     std::array<std::size_t, batch_pairs> pair_lanes{}; // the lane of each pair in pairs
 };
-
-// Test builds turn the batches off: every line then goes through evaluate_line, the loop as
-// it was before the batches, for the tests to compare the batches with.
-extern bool test_batches_off;
 
 // Takes line, whose first length characters can be read, into the batch, which must not be
 // full, when it is a line of the usual layout that is no comment: its texts as the scan

@@ -177,5 +177,38 @@ TEST(UsualFields, EveryKernelAsTheScalarOne) {
     }
 }
 
+// Every field below 999999.0 through each kernel, in each of the four fields (the course's
+// below 1000.0 only).
+TEST(UsualFields, EveryShortFieldInEveryKernel) {
+    for (int k = 0; k < vector_kernel_count; ++k) {
+        const auto kernel = static_cast<VectorKernel>(k);
+        if (!vector_kernel_runs(kernel)) {
+            continue;
+        }
+        FieldValues in{};
+        std::array<UsualFields, batch_pairs> got{};
+        std::array<bool, batch_pairs> ready{};
+        // From 999999.0 on a field takes the exact way.
+        for (std::uint32_t first = 0; first + batch_pairs <= 9999990; first += batch_pairs) {
+            for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+                const double value = (first + static_cast<std::uint32_t>(lane)) / 10.0;
+                in.values[0][lane] = value;
+                in.values[1][lane] = value;
+                in.values[2][lane] = value;
+                in.values[3][lane] = value < 1000.0 ? value : 0.0;
+            }
+            usual_fields(kernel, in, batch_pairs, got.data(), ready.data());
+            for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+                const auto tenths = first + static_cast<std::uint32_t>(lane);
+                ASSERT_TRUE(ready[lane]) << vector_kernel_name(kernel) << " " << tenths;
+                for (int f = 0; f < 3; ++f) {
+                    ASSERT_EQ(got[lane].words[f], fixed1_detail::short_field_word(tenths))
+                        << vector_kernel_name(kernel) << " " << tenths;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tarvek
