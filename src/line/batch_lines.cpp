@@ -80,23 +80,26 @@ template <std::size_t Width, typename Doubles, typename Longs>
                 good &= tenths < 10000;
             }
             all_ready &= good;
-            // The digits of tenths, from the last, in doubles: below 10^7 every quotient
-            // (q + 0.5) * 0.1 lies at least 0.04 from an integer, so truncation gives the
-            // exact quotient; the whole number's six digits go into one double as bytes
+            // The digits of tenths in doubles, each quotient taken from tenths itself, so that
+            // none waits for another: below 10^7, (tenths + 0.5) / 10^j lies at least
+            // 0.5 / 10^7 from an integer, far beyond the rounding of the product by the double
+            // nearest 10^-j, so truncation gives the exact quotient q_j, and each digit is
+            // q_j - 10 q_(j+1). The whole number's six digits go into one double as bytes
             // (each digit times a power of 256, a sum below 2^48: exact), the point and the
             // tenth into the word after.
-            Doubles q = __builtin_convertvector(tenths, Doubles);
-            Doubles next =
-                __builtin_convertvector(__builtin_convertvector((q + 0.5) * 0.1, Longs), Doubles);
-            const Doubles tenth_digit = q - next * 10;
+            const Doubles half_up = __builtin_convertvector(tenths, Doubles) + 0.5;
+            constexpr double scales[8] = {1.0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
+            Doubles quotients[8];
+            for (int j = 0; j < 8; ++j) {
+                quotients[j] = __builtin_convertvector(
+                    __builtin_convertvector(half_up * scales[j], Longs), Doubles);
+            }
+            const Doubles tenth_digit = quotients[0] - quotients[1] * 10;
+            // The place of digit j of the whole number: byte 6 - j, the units in byte 5.
+            constexpr double places[7] = {0.0, 0x1p40, 0x1p32, 0x1p24, 0x1p16, 0x1p8, 1.0};
             Doubles bytes = zero;
-            double place = 0x1p40;
-            for (int digit = 0; digit < 6; ++digit) {
-                q = next;
-                next = __builtin_convertvector(__builtin_convertvector((q + 0.5) * 0.1, Longs),
-                                               Doubles);
-                bytes += (q - next * 10) * place;
-                place /= 256;
+            for (int j = 1; j < 7; ++j) {
+                bytes += (quotients[j] - quotients[j + 1] * 10) * places[j];
             }
             Longs field = __builtin_convertvector(bytes, Longs) |
                           (__builtin_convertvector(tenth_digit, Longs) << 56) |
