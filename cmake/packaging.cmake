@@ -1,8 +1,13 @@
 # The Debian package that `cpack` builds from the install rules.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvek)
-# The version exactly as project() keeps it: "3.02", not 3.2.
+# The version exactly as project() keeps it: "3.02", not 3.2. The program stays the DOS
+# program's 3.02; the release number tells the port's releases of it apart (3.02 was the
+# first), in the packages' version and in the downloads' names (scripts/release reads it here).
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 2)
+set(TARVEK_RELEASE_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}
+    CACHE INTERNAL "The version of the release: the program's, and the port's release number")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PACKAGE_DESCRIPTION
     "tarvek computes the great-circle distance and the initial course between two
@@ -37,6 +42,7 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARVEK_DPKG_A
     file(REAL_PATH "${target_library_dir}" CPACK_TARVEK_TARGET_LIBRARY_DIR)
     get_target_property(program_dir tarvek BINARY_DIR)
     set(CPACK_TARVEK_PROGRAM "${program_dir}/tarvek")
+    set(CPACK_TARVEK_OBJDUMP "${CMAKE_OBJDUMP}")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
     set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross_depends.cmake)
 endif()

@@ -1,6 +1,10 @@
 // Fuzzes the reading and evaluation of one pair. The input is split at newlines into the four
 // coordinate texts (latitude 1, longitude 1, latitude 2, longitude 2); missing ones are empty.
+// The reading must give what the plain model of the grammar gives (support/coord_model.hpp):
+// its message, or its four angles to the bit; an admitted pair prints a course and distance
+// in range.
 #include "line/evaluate_pair.hpp"
+#include "support/coord_model.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +21,8 @@ namespace {
     std::abort();
 }
 
-bool known_message(const char* message) {
-    for (const char* known : {"Invalid coordinate", "Latitude must be 7 characters, longitude 8",
-                              "Invalid hemisphere", "Coordinate out of bounds"}) {
-        if (message != nullptr && std::strcmp(message, known) == 0) {
-            return true;
-        }
-    }
-    return false;
+bool same_double(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The value as the result line prints it, read back.
@@ -50,13 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tarvek::PairReading pair;
     tarvek::store_coord_texts(pair.reading.texts, texts[0].c_str(), texts[1].c_str(),
                               texts[2].c_str(), texts[3].c_str());
+    const test_support::ModelReading model = test_support::model_reading(texts);
     if (tarvek::evaluate_pair(pair) == 0) {
         // Whatever the texts, an admitted pair never fails the computation.
         const char* const message = pair.reading.error_message;
-        if (!known_message(message)) {
+        if (model.message == nullptr || message == nullptr ||
+            std::strcmp(message, model.message) != 0) {
             fail(message != nullptr ? message : "no message", texts);
         }
         return 0;
+    }
+    if (model.message != nullptr) {
+        fail("read, where the model says otherwise", texts);
+    }
+    const tarvek::PointPair& p = pair.reading.point_pair;
+    if (!same_double(p.lat1, model.angles[0]) || !same_double(p.lon1, model.angles[1]) ||
+        !same_double(p.lat2, model.angles[2]) || !same_double(p.lon2, model.angles[3])) {
+        fail("other angles than the model's", texts);
     }
     const tarvek::PairResult& r = pair.result;
     bool negative = false;

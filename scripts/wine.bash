@@ -9,6 +9,10 @@ start_wine() { # LOG: where wineboot's messages go; shown when it fails
     wine_prefix=$(mktemp -d)
     # No display, no prompts: no Mono or Gecko installers, no debug chatter on standard error.
     export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # Wine reads arguments and file names, and shows its console, in the locale's character
+    # set: UTF-8 whatever the caller's (C.UTF-8, which every Debian system has), or every
+    # character beyond ASCII becomes "?".
+    export LC_ALL=C.UTF-8
     unset DISPLAY
     timeout 300 "$wine" wineboot --init </dev/null >"$1" 2>&1 || {
         cat "$1"

@@ -3,14 +3,17 @@
 // standard error and exit status with the expected bytes.
 //
 //   e2e_runner [--wrapper "COMMAND WORDS"] [--crlf] [--no-address-space-limits]
-//              [--fail-allocations SHIM] PROGRAM CASEFILE...
+//              [--fail-allocations SHIM] [--case NAME] PROGRAM CASEFILE...
 //
 // --wrapper runs the program through a command, such as an emulator, split at blanks; --crlf
 // expects every newline of standard output and standard error as a carriage return and a line
 // feed, as the text streams of Windows write it. --fail-allocations preloads SHIM, a library
 // that makes the Nth allocation fail (TARVEK_FAIL_ALLOCATION=N) and then creates the file
 // TARVEK_FAIL_ALLOCATION_MARK names. --no-address-space-limits skips the cases that limit the
-// address space, for builds (the sanitizers') that reserve terabytes.
+// address space, for builds (the sanitizers') that reserve terabytes. --case runs only the cases
+// named NAME: the whole text after "case ", or the part of it before the first ": ". For each
+// case that fails the runner prints a command that runs it alone, as it ran here (with the
+// TARVEK_ variables of its environment). The sandboxes go under TMPDIR, else /tmp.
 //
 // A case file the runner cannot read or parse ends it with "FILE:LINE: WHAT" and status 2.
 #include "support/case_file.hpp"
@@ -20,6 +23,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -38,7 +42,80 @@ struct Options {
     bool crlf = false;
     std::string fail_allocations;     // the allocation-failure shim, when the cases ask for it
     bool address_space_limits = true; // false for sanitizer builds, which reserve terabytes
+    std::string only;                 // --case: the one case to run, or empty for all
+    std::string again;                // the command that runs one case again, up to its name
 };
+
+// A word as the shell reads it back: quoted unless it is plainly safe.
+std::string shell_word(const std::string& word) {
+    const bool plain =
+        !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "abcdefghijklmnopqrstuvwxyz"
+                                                "0123456789_/.=:,+-@%") == std::string::npos;
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    quoted += '\'';
+    return quoted;
+}
+
+// The command that runs a case of the runner's case files again, alone, up to "--case": the
+// runner itself, the TARVEK_ variables of its environment and its options.
+extern "C" char** environ;
+std::string again_command(const char* argv0, const Options& options) {
+    std::string command;
+    std::vector<std::string> settings;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "TARVEK_", 7) == 0) {
+            settings.emplace_back(*variable);
+        }
+    }
+    if (!settings.empty()) {
+        command = "env";
+        for (const std::string& setting : settings) {
+            command += ' ';
+            command += shell_word(setting);
+        }
+        command += " ";
+    }
+    std::error_code no_link;
+    std::filesystem::path runner = std::filesystem::read_symlink("/proc/self/exe", no_link);
+    if (no_link) {
+        runner = std::filesystem::absolute(argv0);
+    }
+    command += shell_word(runner.string());
+    if (!options.wrapper.empty()) {
+        std::string words;
+        for (const std::string& word : options.wrapper) {
+            words += words.empty() ? "" : " ";
+            words += word;
+        }
+        command += " --wrapper ";
+        command += shell_word(words);
+    }
+    if (options.crlf) {
+        command += " --crlf";
+    }
+    if (!options.address_space_limits) {
+        command += " --no-address-space-limits";
+    }
+    if (!options.fail_allocations.empty()) {
+        command += " --fail-allocations ";
+        command += shell_word(options.fail_allocations);
+    }
+    command += " --case";
+    return command;
+}
+
+// Whether the case is one --case names.
+bool chosen(const Options& options, const Case& c) {
+    return options.only.empty() || c.name == options.only ||
+           c.name.substr(0, c.name.find(": ")) == options.only;
+}
 
 std::vector<std::string> split_words(const std::string& text) {
     std::istringstream in(text);
@@ -132,7 +209,8 @@ constexpr long most_allocations = 10000;
 
 enum class Outcome { passed, failed, skipped };
 
-Outcome run_case(const Options& options, const std::string& program, const Case& c) {
+Outcome run_case(const Options& options, const std::string& program, const std::string& file,
+                 const Case& c) {
     if (c.posix_only && options.crlf) {
         std::cout << "skip   " << c.name << ": a POSIX behaviour, not a Windows one\n";
         return Outcome::skipped;
@@ -173,6 +251,10 @@ Outcome run_case(const Options& options, const std::string& program, const Case&
     }
     to.reset();
     std::cout << (ok ? "ok     " : "FAILED ") << c.name << "\n" << report.str();
+    if (!ok) {
+        std::cout << "  again: " << options.again << " " << shell_word(c.name) << " "
+                  << shell_word(program) << " " << shell_word(file) << "\n";
+    }
     return ok ? Outcome::passed : Outcome::failed;
 }
 
@@ -189,6 +271,8 @@ int main(int argc, char** argv) {
             options.address_space_limits = false;
         } else if (arg == "--crlf") {
             options.crlf = true;
+        } else if (arg == "--case" && first + 1 < argc) {
+            options.only = argv[++first];
         } else if (arg == "--fail-allocations" && first + 1 < argc) {
             options.fail_allocations = std::filesystem::absolute(argv[++first]).string();
             if (!std::filesystem::exists(options.fail_allocations)) {
@@ -202,9 +286,11 @@ int main(int argc, char** argv) {
     }
     if (argc - first < 2) {
         std::cerr << "usage: e2e_runner [--wrapper \"COMMAND WORDS\"] [--crlf] "
-                     "[--no-address-space-limits] [--fail-allocations SHIM] PROGRAM CASEFILE...\n";
+                     "[--no-address-space-limits] [--fail-allocations SHIM] [--case NAME] "
+                     "PROGRAM CASEFILE...\n";
         return 2;
     }
+    options.again = again_command(argv[0], options);
     // Absolute, because each case runs in a directory of its own.
     const std::string program = std::filesystem::absolute(argv[first]).string();
     int passed = 0;
@@ -212,8 +298,12 @@ int main(int argc, char** argv) {
     int skipped = 0;
     try {
         for (int i = first + 1; i < argc; ++i) {
+            const std::string file = std::filesystem::absolute(argv[i]).string();
             for (const Case& c : test_support::read_cases(argv[i])) {
-                switch (run_case(options, program, c)) {
+                if (!chosen(options, c)) {
+                    continue;
+                }
+                switch (run_case(options, program, file, c)) {
                 case Outcome::passed:
                     ++passed;
                     break;
@@ -231,6 +321,10 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const std::exception& error) {
         std::cerr << "e2e_runner: " << error.what() << "\n";
+        return 2;
+    }
+    if (!options.only.empty() && passed + failed + skipped == 0) {
+        std::cerr << "e2e_runner: no case named " << options.only << "\n";
         return 2;
     }
     std::cout << passed << " passed, " << failed << " failed, " << skipped << " skipped\n";

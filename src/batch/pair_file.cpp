@@ -64,7 +64,7 @@ void print_pending(PendingLines& pending) {
     char tail[8];
     const std::size_t tail_size = result_line_tail(tail);
     for (std::size_t lane = 0; lane < batch.count; ++lane) {
-        if (output_failed()) {
+        if (output_failed()) [[unlikely]] {
             end_program(1);
         }
         if (batch.messages[lane] != nullptr) {

@@ -37,4 +37,39 @@ TEST(ThreadsSetting, APositiveDecimalNumberAloneSetsTheThreads) {
     }
 }
 
+// The program's own sizes: chunks of 256 KiB, threads from 1 MiB.
+TEST(ThreadsFor, ThreadsOnlyForLargeRegularFilesNotShownLineByLine) {
+    ASSERT_EQ(tarvek::chunk_bytes, std::size_t{1} << 18);
+    ASSERT_EQ(tarvek::smallest_threaded_file_bytes, 1 << 20);
+    constexpr long long mib = 1 << 20;
+    struct Case {
+        long long size;
+        bool shows_lines;
+        std::size_t setting;
+        unsigned cpus;
+        unsigned threads;
+        const char* what;
+    };
+    constexpr Case cases[] = {
+        {-1, false, 0, 15, 1, "input that may wait for a writer"},
+        {-1, false, 8, 15, 1, "input that may wait, whatever the setting"},
+        {0, false, 0, 15, 1, "an empty file"},
+        {mib - 1, false, 0, 15, 1, "a byte short of the threshold"},
+        {mib - 1, false, 8, 15, 1, "the setting does not thread a small file"},
+        {mib, false, 0, 15, 5, "at the threshold: as many threads as chunks"},
+        {mib, true, 0, 15, 1, "a terminal or a Windows console shows each line as it comes"},
+        {100 * mib, true, 8, 15, 1, "a terminal, whatever the setting and the size"},
+        {100 * mib, false, 0, 15, 15, "the CPUs"},
+        {100 * mib, false, 0, 1, 1, "one CPU"},
+        {100 * mib, false, 4, 15, 4, "the setting before the CPUs"},
+        {100 * mib, false, 20, 2, 20, "more threads than CPUs when asked"},
+        {100 * mib, false, 0, 64, 32, "never more than the chunks in flight"},
+        {2 * mib + 5, false, 0, 15, 9, "no more threads than chunks"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tarvek::threads_for(c.size, c.shows_lines, c.setting, c.cpus), c.threads)
+            << c.what;
+    }
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 // The program's own code page 437 texts on a Windows console: written as the characters they
 // stand for, so that they show right under any console code page (437, 850, 65001, 932 ...).
 // A console draws the bytes it is given in its own code page, where 0xDA is a box corner only
-// under 437 and its kin. A redirected stream keeps the bytes, and so does text from the user.
+// under 437 and its kin. A redirected stream keeps the bytes; text from the user goes out as
+// bytes (write_stream).
 #pragma once
 
 #include <cstddef>

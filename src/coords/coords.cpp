@@ -44,15 +44,21 @@ constexpr std::array<unsigned char, 256> hemisphere_kinds = [] {
 constexpr std::size_t text_word_bytes = 8;
 static_assert(sizeof CoordTexts::latitude1 >= text_word_bytes &&
               sizeof CoordTexts::longitude1 >= text_word_bytes);
-// Whether the first n characters of text are decimal digits.
-template <int n> bool starts_with_digits(const char* text) {
+// Of the first n characters of text, the top bit of each that is no decimal digit, and maybe
+// of some after it: 0 when all n are digits.
+template <int n> std::uint64_t non_digit_flags(const char* text) {
     // A byte's top bit is set in the word itself from 0x80, in word + 0x46 above '9' and in
     // word - 0x30 below '0'. Carries and borrows only run upwards, from a byte already flagged,
     // so the lowest byte that is no digit is always flagged.
     const std::uint64_t word = load_word(text);
     const std::uint64_t flags =
         (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) & byte_high_bits;
-    return (flags & ((std::uint64_t{1} << (8 * n)) - 1)) == 0;
+    return flags & ((std::uint64_t{1} << (8 * n)) - 1);
+}
+
+// Whether the first n characters of text are decimal digits.
+template <int n> bool starts_with_digits(const char* text) {
+    return non_digit_flags<n>(text) == 0;
 }
 
 struct SlotValues {
@@ -132,14 +138,6 @@ constexpr std::array<std::array<unsigned char, 256>, 2> usual_hemispheres = [] {
     values[1]['W'] = values[1]['w'] = 2;
     return values;
 }();
-
-// Whether the first n characters of a text are digits, as flags: 0 when they are.
-template <int n> std::uint64_t non_digit_flags(const char* text) {
-    const std::uint64_t word = load_word(text);
-    const std::uint64_t flags =
-        (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) & byte_high_bits;
-    return flags & ((std::uint64_t{1} << (8 * n)) - 1);
-}
 
 double slot_degrees(const SlotFields& fields) {
     return decimal_degrees(fields.degrees, fields.minutes, fields.seconds);

@@ -1,5 +1,7 @@
 #include "coords/coords.hpp"
 
+#include "support/coord_model.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +43,90 @@ TEST(ReadSlots, ReportsTheFirstFailureInSlotOrder) {
         EXPECT_EQ(read_slots(reading), 0) << c.texts[0] << " " << c.texts[1];
         ASSERT_NE(reading.error_message, nullptr);
         EXPECT_STREQ(reading.error_message, c.message) << c.texts[0] << " " << c.texts[1];
+    }
+}
+
+// Reads four texts and compares the outcome with the model's: the same message, or the very
+// same four doubles.
+void expect_as_model(const std::string (&texts)[4]) {
+    const test_support::ModelReading model = test_support::model_reading(texts);
+    CoordReading reading;
+    store_coord_texts(reading.texts, texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                      texts[3].c_str());
+    const int read = read_slots(reading);
+    const std::string shown =
+        "[" + texts[0] + "] [" + texts[1] + "] [" + texts[2] + "] [" + texts[3] + "]";
+    if (model.message != nullptr) {
+        EXPECT_EQ(read, 0) << shown;
+        EXPECT_STREQ(reading.error_message, model.message) << shown;
+        return;
+    }
+    ASSERT_EQ(read, 1) << shown << ": " << reading.error_message;
+    const double got[4] = {reading.point_pair.lat1, reading.point_pair.lon1,
+                           reading.point_pair.lat2, reading.point_pair.lon2};
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(std::memcmp(&got[slot], &model.angles[slot], sizeof(double)), 0)
+            << shown << ": slot " << slot << " " << got[slot] << " against " << model.angles[slot];
+    }
+}
+
+// Every byte that is not a digit, in every digit place of every slot of the usage example.
+TEST(ReadSlots, EveryOtherByteInAnyDigitPlaceIsAnInvalidCoordinate) {
+    const std::string example[4] = {"302513N", "0180655E", "321255N", "0153155E"};
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::size_t digit_places = slot % 2 == 0 ? 6 : 7;
+        for (std::size_t place = 0; place < digit_places; ++place) {
+            for (int byte = 0; byte < 256; ++byte) {
+                if (byte >= '0' && byte <= '9') {
+                    continue;
+                }
+                std::string texts[4] = {example[0], example[1], example[2], example[3]};
+                texts[slot][place] = static_cast<char>(byte);
+                ASSERT_STREQ(test_support::model_reading(texts).message, "Invalid coordinate");
+                expect_as_model(texts);
+            }
+        }
+    }
+}
+
+// Texts of every length from the bytes that matter to the grammar: digits, the hemisphere
+// letters in both cases, an accented e, other letters and punctuation; and the values at the
+// bounds and just past them.
+TEST(ReadSlots, AgreesWithTheModelOnGeneratedTexts) {
+    std::mt19937_64 random(2021);
+    const std::string alphabet = "0123456789NSEWnsew\x8a\x82O:/ ";
+    const auto digits = [&random](int count, int most) {
+        std::string text = std::to_string(random() % (most + 1));
+        return std::string(static_cast<std::size_t>(count) - text.size(), '0') + text;
+    };
+    for (int round = 0; round < 100000; ++round) {
+        std::string texts[4];
+        for (int slot = 0; slot < 4; ++slot) {
+            const bool latitude = slot % 2 == 0;
+            std::string& text = texts[slot];
+            switch (random() % 4) {
+            case 0: // a good text, with values up to and past the bounds
+                text = digits(latitude ? 2 : 3, latitude ? 91 : 181) + digits(2, 99) +
+                       digits(2, 99) +
+                       (latitude ? "NSns" : "EWew\x88")[random() % (latitude ? 4 : 5)];
+                break;
+            case 1: // a bound, or a bound with one byte changed
+                text = latitude ? "900000S" : "1800000W";
+                if (const std::size_t at = random() % (text.size() + 1); at < text.size()) {
+                    text[at] = alphabet[random() % alphabet.size()];
+                }
+                break;
+            default: // any bytes, any length
+                for (std::size_t n = random() % 10; n > 0; --n) {
+                    text += alphabet[random() % alphabet.size()];
+                }
+                break;
+            }
+        }
+        expect_as_model(texts);
+        if (testing::Test::HasFailure()) {
+            return;
+        }
     }
 }
 

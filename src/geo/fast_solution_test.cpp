@@ -75,16 +75,42 @@ TEST(SolveFast, IdenticalPointsAndAntipodesGiveTheExtendedDoubles) {
     }
 }
 
-// Along a meridian the distance is the latitude difference times the radius: these
-// differences put one printed unit within the margin of a rounding boundary, where the fast
-// solution must decline, and its neighbours clear of it, where it answers.
+// Pairs that put one printed unit next to a rounding boundary, where the fast solution must
+// decline, and pairs a little farther from one, where it must answer: along a meridian the
+// distance is the latitude difference times the radius. Each unit's check and the size of
+// the margin show here, far below what a sample of random pairs reaches.
 TEST(SolveFast, DeclinesOnlyNextToARoundingBoundary) {
-    // 61 33'19" of latitude is 3693.750000009 nautical miles: 9e-8 tenths past a half.
-    const Solved on_boundary = solve_both(read("613319N", "0100000E", "000000N", "0100000E"));
-    EXPECT_FALSE(on_boundary.answered);
-    EXPECT_GT(on_boundary.extended.nautical_miles, 3693.75);
-    const Solved next = solve_both(read("613318N", "0100000E", "000000N", "0100000E"));
-    EXPECT_TRUE(next.answered);
+    struct Case {
+        const char* texts[4];
+        bool answered;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{"040528S", "0000000E", "071531S", "0055905W"},
+         false,
+         "465.750000001679 miles: 1.7e-8 tenths past a half"},
+        {{"613319N", "0100000E", "000000N", "0100000E"},
+         false,
+         "3693.750000009 nautical miles: 9e-8 tenths past a half"},
+        {{"613318N", "0100000E", "000000N", "0100000E"}, true, "its neighbour, clear of one"},
+        {{"900000S", "0000000E", "443005N", "0000000E"},
+         false,
+         "14944.449999997 kilometres: 3.3e-8 tenths short of a half"},
+        {{"900000S", "0000000E", "120754N", "0000000E"},
+         false,
+         "11347.850000101 kilometres: 1.0e-6 tenths, within the margin"},
+        {{"345251S", "0000000E", "345252N", "0000000E"},
+         true,
+         "7751.250000205 kilometres: 2.05e-6 tenths, just past the margin"},
+    };
+    for (const Case& c : cases) {
+        const Solved s = solve_both(read(c.texts[0], c.texts[1], c.texts[2], c.texts[3]));
+        EXPECT_EQ(s.answered, c.answered) << c.what;
+        if (s.answered) {
+            EXPECT_EQ(std::lround(s.fast.kilometres * 10), std::lround(s.extended.kilometres * 10))
+                << c.what;
+        }
+    }
 }
 
 TEST(SolveFast, DeclinesWhatItCannotBound) {

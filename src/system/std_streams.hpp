@@ -27,7 +27,8 @@ bool stream_is_terminal(int stream);
 bool streams_share_target();
 
 // Writes all size bytes to the stream, waiting while a pipe that someone left non-blocking is
-// full; false when the stream cannot take them.
+// full; false when the stream cannot take them. On a Windows console, bytes in UTF-8 show as
+// their characters whatever the console's code page.
 bool write_stream(int stream, const char* data, std::size_t size);
 
 } // namespace tarvek

@@ -4,6 +4,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
+
 namespace tarvek {
 namespace {
 
@@ -12,6 +16,73 @@ bool closed_at_start[3] = {false, false, false};
 
 // The largest count one _write takes (an unsigned int), well above any block written here.
 constexpr std::size_t most_bytes_a_write = 1u << 30;
+
+// Bytes written to a console are converted a piece of at most this many at a time; no line of
+// the program is longer.
+constexpr std::size_t console_piece_bytes = 2048;
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// Writes count code units to the console, each newline as CR LF; false when the console failed.
+bool write_units(HANDLE handle, const wchar_t* units, std::size_t count) {
+    std::array<wchar_t, 2 * console_piece_bytes> shown;
+    wchar_t* end = shown.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (units[i] == L'\n') {
+            *end++ = L'\r';
+        }
+        *end++ = units[i];
+    }
+    for (const wchar_t* next = shown.data(); next < end;) {
+        DWORD written = 0;
+        if (WriteConsoleW(handle, next, static_cast<DWORD>(end - next), &written, nullptr) == 0 ||
+            written == 0) {
+            return false;
+        }
+        next += written;
+    }
+    return true;
+}
+
+// A console shows the bytes it is given in its own code page, where UTF-8 (a file name, which
+// the program takes in UTF-8, or a comment of a file saved in it) comes out as garbage unless
+// that is 65001. So the bytes go through the console's Unicode interface: UTF-8 as the
+// characters it encodes, any other bytes as the console's code page shows them.
+bool write_to_console(HANDLE handle, const char* data, std::size_t size) {
+    const bool utf8 =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, data,
+                            static_cast<int>(std::min<std::size_t>(size, INT_MAX)), nullptr, 0) > 0;
+    const UINT code_page = utf8 ? CP_UTF8 : GetConsoleOutputCP();
+    std::array<wchar_t, console_piece_bytes> units;
+    while (size > 0) {
+        std::size_t piece = std::min(console_piece_bytes, size);
+        if (piece < size) {
+            // A piece ends after a line, or before a UTF-8 character, never inside one.
+            std::size_t end = piece;
+            while (end > 0 && data[end - 1] != '\n') {
+                --end;
+            }
+            if (end == 0 && utf8) {
+                end = piece;
+                while (end > 1 && (static_cast<unsigned char>(data[end]) & 0xc0) == 0x80) {
+                    --end;
+                }
+            }
+            piece = end > 0 ? end : piece;
+        }
+        const int count = MultiByteToWideChar(code_page, 0, data, static_cast<int>(piece),
+                                              units.data(), static_cast<int>(units.size()));
+        if (count <= 0 || !write_units(handle, units.data(), static_cast<std::size_t>(count))) {
+            return false;
+        }
+        data += piece;
+        size -= piece;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -45,6 +116,10 @@ bool streams_share_target() {
 }
 
 bool write_stream(int stream, const char* data, std::size_t size) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(stream));
+    if (is_console(handle)) {
+        return write_to_console(handle, data, size);
+    }
     while (size > 0) {
         const std::size_t part = size < most_bytes_a_write ? size : most_bytes_a_write;
         // _write turns each newline into CR LF on a stream in text mode, as the DOS program's

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -72,8 +73,12 @@ bool can_run_unprivileged(const std::string& program) {
 
 Observed run_in_sandbox(const Case& c, const Launch& launch) {
     Observed seen;
-    char dir_template[] = "/tmp/tarvek-e2e-XXXXXX";
-    const char* dir = mkdtemp(dir_template);
+    // Where the system's temporary files go, as TMPDIR says, like the benchmarks and the fuzz
+    // harnesses.
+    const char* const tmpdir = std::getenv("TMPDIR");
+    std::string dir_template = (tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp");
+    dir_template += "/tarvek-e2e-XXXXXX";
+    const char* dir = mkdtemp(dir_template.data());
     if (dir == nullptr) {
         setup_failed("mkdtemp");
     }

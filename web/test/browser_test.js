@@ -1,0 +1,335 @@
+#!/usr/bin/env node
+// The page in headless Chromium, opened from a file as a user opens it: tarvek.run against the
+// native program on the end-to-end cases that need only arguments and files (CASES.jsonl, from
+// tests/case_export) and on a generated file of pairs; a file chosen through the page, what
+// the page shows of it, and both saved files; the pair form; and that no request leaves the
+// page, whose policy refuses any connection. With MILLION, a file of a million pairs, it also
+// times that file through the page against the native program on one thread (a figure, not a
+// test). Chromium is TARVEK_CHROMIUM, or chromium on PATH.
+//
+//   node web/test/browser_test.js PAGE.html NATIVE_PROGRAM CASES.jsonl PAIRS [MILLION]
+'use strict';
+const childProcess = require('child_process');
+const crypto = require('crypto');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [pagePath, native, casesPath, pairsPath, millionPath] = process.argv.slice(2);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvek-browser-'));
+const failures = [];
+const check = (ok, what) => {
+    if (!ok) {
+        failures.push(what);
+        console.log(`FAILED ${what}`);
+    }
+    return ok;
+};
+// Says what a part of the test showed, or that it failed.
+let failuresBefore = 0;
+const passed = (what) => {
+    console.log(`${failures.length === failuresBefore ? 'ok' : 'FAILED'}: ${what}`);
+    failuresBefore = failures.length;
+};
+const shown = (data) => JSON.stringify(Buffer.from(data).toString('latin1').slice(0, 300));
+const sha256 = (data) => crypto.createHash('sha256').update(data).digest('hex');
+
+function chromium() {
+    if (process.env.TARVEK_CHROMIUM) {
+        return process.env.TARVEK_CHROMIUM;
+    }
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+        for (const name of ['chromium', 'chromium-browser']) {
+            const candidate = path.join(dir, name);
+            if (fs.existsSync(candidate)) {
+                return candidate;
+            }
+        }
+    }
+    throw new Error('no chromium on PATH; set TARVEK_CHROMIUM');
+}
+
+// The native program on files in a directory of their own, its streams redirected to files
+// (or both to one, as 2>&1 does): what a run of it on Linux writes.
+function runNative(args, files, {joined = false, env = {}} = {}) {
+    const dir = fs.mkdtempSync(path.join(work, 'run-'));
+    for (const [name, data] of files) {
+        fs.mkdirSync(path.dirname(path.join(dir, name)), {recursive: true});
+        fs.writeFileSync(path.join(dir, name), data);
+    }
+    const out = fs.openSync(path.join(dir, '.out'), 'w');
+    const err = joined ? out : fs.openSync(path.join(dir, '.err'), 'w');
+    const started = process.hrtime.bigint();
+    const result = childProcess.spawnSync(path.resolve(native), args, {
+        cwd: dir, stdio: ['ignore', out, err], env: {...process.env, ...env},
+    });
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    fs.closeSync(out);
+    if (!joined) {
+        fs.closeSync(err);
+    }
+    const ran = {
+        stdout: fs.readFileSync(path.join(dir, '.out')),
+        stderr: joined ? Buffer.alloc(0) : fs.readFileSync(path.join(dir, '.err')),
+        status: result.status, seconds,
+    };
+    fs.rmSync(dir, {recursive: true, force: true});
+    return ran;
+}
+
+// tarvek.run in the page, with arguments and files as bytes; gives the bytes back, or only
+// their SHA-256 with digests set.
+async function runInPage(page, args, files, digests = false) {
+    const result = await page.evaluate(async (args, files, digests) => {
+        const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+        const text = (data) => {
+            let binary = '';
+            for (let i = 0; i < data.length; i += 0x8000) {
+                binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+            }
+            return btoa(binary);
+        };
+        const hex = async (data) => Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', data)),
+            (b) => b.toString(16).padStart(2, '0')).join('');
+        const map = new Map(files.map(([name, data]) => [name, bytes(data)]));
+        const run = await window.tarvek.run(args.map(bytes), map);
+        const give = digests ? hex : text;
+        return {stdout: await give(run.stdout), stderr: await give(run.stderr),
+            output: await give(run.output), status: run.status};
+    }, args.map((a) => Buffer.from(a).toString('base64')),
+    files.map(([name, data]) => [name, Buffer.from(data).toString('base64')]), digests);
+    if (!digests) {
+        for (const part of ['stdout', 'stderr', 'output']) {
+            result[part] = Buffer.from(result[part], 'base64');
+        }
+    }
+    return result;
+}
+
+// What the page shows of output bytes: each line as UTF-8 where it is valid UTF-8, as code
+// page 437 (by the C library's converter, iconv) where not; no bell.
+function displayed(bytes) {
+    const strict = new TextDecoder('utf-8', {fatal: true});
+    const lines = [];
+    let start = 0;
+    while (start < bytes.length) {
+        const end = bytes.indexOf(10, start);
+        lines.push(bytes.subarray(start, end < 0 ? bytes.length : end + 1));
+        start = end < 0 ? bytes.length : end + 1;
+    }
+    return lines.map((line) => {
+        try {
+            return strict.decode(line);
+        } catch {
+            return childProcess.execFileSync('iconv', ['-f', 'CP437', '-t', 'UTF-8'], {input: line}).toString('utf8');
+        }
+    }).join('');
+}
+
+async function waitForStatus(page, timeout) {
+    await page.waitForFunction(() => /^Exit status/.test(document.getElementById('status').textContent),
+        {timeout});
+    return page.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        output: document.getElementById('output').textContent,
+    }));
+}
+
+async function downloaded(dir, name, seconds = 10) {
+    const file = path.join(dir, name);
+    for (let i = 0; i < seconds * 20 && !fs.existsSync(file); ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return fs.existsSync(file) ? fs.readFileSync(file) : null;
+}
+
+async function main() {
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${path.join(work, 'profile')}`];
+    // Chromium refuses to start as root with its sandbox; a user's run keeps it.
+    if (process.getuid && process.getuid() === 0) {
+        args.push('--no-sandbox');
+    }
+    const browser = await puppeteer.launch({executablePath: chromium(), headless: true, args,
+        pipe: true});
+    try {
+        const page = await browser.newPage();
+        const pageUrl = 'file://' + path.resolve(pagePath);
+        const requests = [];
+        page.on('request', (request) => requests.push(request.url()));
+        page.on('pageerror', (error) => check(false, `page error: ${error.message}`));
+        await page.evaluateOnNewDocument(() => {
+            window.policyViolations = [];
+            document.addEventListener('securitypolicyviolation',
+                (event) => window.policyViolations.push(event.violatedDirective));
+        });
+        await page.goto(pageUrl);
+
+        // The cases against the native program.
+        const cases = fs.readFileSync(casesPath, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+        let agreed = 0;
+        for (const c of cases) {
+            const caseArgs = c.args.map((a) => Buffer.from(a, 'base64'));
+            const files = c.files.map(([n, d]) => [Buffer.from(n, 'base64').toString('utf8'), Buffer.from(d, 'base64')]);
+            const expected = runNative(caseArgs, files, {joined: c.joined});
+            // The native run as the case file has it: the case was set up here as it should be.
+            check(expected.stdout.equals(Buffer.from(c.stdout, 'base64')) &&
+                expected.stderr.equals(Buffer.from(c.stderr, 'base64')) && expected.status === c.status,
+            `case ${c.name}: the native program here does not give the case's bytes`);
+            const got = await runInPage(page, caseArgs, files);
+            const stdout = c.joined ? got.output : got.stdout;
+            const stderr = c.joined ? Buffer.alloc(0) : got.stderr;
+            const ok = check(stdout.equals(expected.stdout), `case ${c.name}: stdout ${shown(stdout)}, native ${shown(expected.stdout)}`) &
+                check(stderr.equals(expected.stderr), `case ${c.name}: stderr ${shown(stderr)}, native ${shown(expected.stderr)}`) &
+                check(got.status === expected.status, `case ${c.name}: status ${got.status}, native ${expected.status}`);
+            agreed += ok;
+        }
+        check(cases.length > 0, 'no cases');
+        passed(`tarvek.run: ${agreed} of ${cases.length} cases as the native program`);
+
+        // The example of the README and the manual, as it stands there.
+        const example = await page.evaluate(async () => {
+            const encoder = new TextEncoder();
+            const result = await tarvek.run(["route.txt", "/C"], {
+                "route.txt": encoder.encode(":Route\n302513N 0180655E 321255N 0153155E\n"),
+            });
+            return {stdout: Array.from(result.stdout), status: result.status};
+        });
+        const exampleNative = runNative(['route.txt', '/C'],
+            [['route.txt', Buffer.from(':Route\n302513N 0180655E 321255N 0153155E\n')]]);
+        check(Buffer.from(example.stdout).equals(exampleNative.stdout) && example.status === 0,
+            `the documented example gives ${shown(example.stdout)}, status ${example.status}`);
+        passed('tarvek.run: the example of the README and the manual page');
+
+        // Files in folders of the run's directory, and a directory given as the file.
+        const nested = [['routes/one.txt', Buffer.from('302513N 0180655E 321255N 0153155E\n')]];
+        for (const runArgs of [['routes/one.txt'], ['routes']]) {
+            const expected = runNative(runArgs, nested);
+            const got = await runInPage(page, runArgs, nested);
+            check(got.stdout.equals(expected.stdout) && got.stderr.equals(expected.stderr) &&
+                got.status === expected.status, `${runArgs}: ${shown(got.stderr)}, native ${shown(expected.stderr)}`);
+        }
+        const badName = await page.evaluate(() => tarvek.run(['x'], {'': new Uint8Array(1)}).then(
+            () => 'ran', (error) => error.message));
+        check(/cannot make the file/.test(badName), `a file without a name: ${badName}`);
+        const stopped = await page.evaluate(() => {
+            const stop = new AbortController();
+            const run = tarvek.run(['302513N', '0180655E', '321255N', '0153155E'], {}, {signal: stop.signal});
+            stop.abort();
+            return run.then(() => 'ran', (error) => error.name);
+        });
+        check(stopped === 'AbortError', `a stopped run: ${stopped}`);
+        passed('tarvek.run: files in folders, a folder as the file, a file that cannot be made, a stop');
+
+        // The generated file, with and without /C, and as DOS text (CR LF, a Ctrl-Z at the end).
+        const pairs = fs.readFileSync(pairsPath);
+        const dos = Buffer.concat([Buffer.from(pairs.toString('latin1').replace(/\n/g, '\r\n'), 'latin1'),
+            Buffer.from('\x1a302513N 0180655E 321255N 0153155E\n')]);
+        for (const [name, data, runArgs] of [['pairs.txt', pairs, ['pairs.txt']],
+            ['pairs.txt', pairs, ['pairs.txt', '/C']], ['DOS.TXT', dos, ['DOS.TXT', '/c']]]) {
+            const expected = runNative(runArgs, [[name, data]]);
+            const got = await runInPage(page, runArgs, [[name, data]], true);
+            check(got.stdout === sha256(expected.stdout) && got.stderr === sha256(expected.stderr) &&
+                got.status === expected.status, `${runArgs.join(' ')}: not the native program's bytes`);
+        }
+        passed(`tarvek.run: ${pairs.length} bytes of pairs, with and without /C and as DOS text, as the native program`);
+
+        // A file chosen through the page, with /C: what it shows and what it saves.
+        const downloads = path.join(work, 'downloads');
+        fs.mkdirSync(downloads);
+        const session = await page.createCDPSession();
+        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+        const chosen = Buffer.concat([
+            Buffer.from(':Route of caf\xc3\xa9s, UTF-8\r\n302513N 0180655E 321255N 0153155E\r\n', 'latin1'),
+            Buffer.from(':caf\x82 in code page 437\n302513N 0180655E 3212\n900000N 0000000E 900000S 0000000E\n', 'latin1'),
+            Buffer.from('302513N 0180655E 905959N 0153155E\n:last', 'latin1')]);
+        const chosenPath = path.join(work, 'routes.txt');
+        fs.writeFileSync(chosenPath, chosen);
+        await page.click('#comments');
+        const input = await page.$('#file');
+        await input.uploadFile(chosenPath);
+        const view = await waitForStatus(page, 30000);
+        const joined = runNative(['routes.txt', '/C'], [['routes.txt', chosen]], {joined: true});
+        const separate = runNative(['routes.txt', '/C'], [['routes.txt', chosen]]);
+        const expectedView = displayed(joined.stdout).replace(/\x07/g, '');
+        check(view.output === expectedView, `the page shows ${JSON.stringify(view.output)}, expected ${JSON.stringify(expectedView)}`);
+        check(view.output.includes('309.8°') && view.output.includes('┌') && view.output.includes('cafés') &&
+            view.output.includes('caf\u00e9 in code page 437') && view.output.includes('Error in line 4:  Partial coordinate'),
+        'the page does not show the degree sign, the box, both comments and the message');
+        check(view.status === `Exit status ${separate.status} (an error was reported).`, `the page says ${view.status}`);
+        await page.click('#save-cp437');
+        const saved = await downloaded(downloads, 'routes.out');
+        check(saved && saved.equals(separate.stdout), `Save gives ${saved && shown(saved)}, the native program ${shown(separate.stdout)}`);
+        await page.click('#save-utf8');
+        const savedUtf8 = await downloaded(downloads, 'routes-utf8.txt');
+        check(savedUtf8 && savedUtf8.toString('utf8') === displayed(separate.stdout),
+            `Save as UTF-8 gives ${savedUtf8 && shown(savedUtf8)}`);
+        passed('the page: a chosen file shown with its messages in place, saved in code page 437 and UTF-8');
+
+        // The pair form: four tokens pasted into the first field.
+        await page.reload();
+        await page.focus('#lat1');
+        await page.keyboard.sendCharacter('302513n 0180655e 321255n 0153155e');
+        await page.keyboard.press('Enter');
+        const pair = await waitForStatus(page, 30000);
+        const pairNative = runNative(['302513n', '0180655e', '321255n', '0153155e'], [], {joined: true});
+        check(pair.output === displayed(pairNative.stdout), `the pair form shows ${JSON.stringify(pair.output)}`);
+        passed('the page: four tokens pasted into one field give the pair\'s line');
+
+        // Nothing leaves the page: the page's own file and its worker's blob are all it loads, and
+        // its policy refuses a connection the test itself tries.
+        const refused = await page.evaluate(() => fetch('http://127.0.0.1:9/').then(() => false, () => true));
+        const violations = await page.evaluate(() => window.policyViolations);
+        check(refused && violations.includes('connect-src'), `a fetch from the page was not refused by its policy (${violations})`);
+        const outside = requests.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
+        check(outside.length === 0, `requests left the page: ${outside.join(' ')}`);
+        passed(`no request left the page (${requests.length} loads of the page and its worker)`);
+
+        if (millionPath) {
+            await page.reload();
+            // What the progress bar's text says while the file is read.
+            await page.evaluate(() => {
+                window.progressSeen = [];
+                new MutationObserver(() => window.progressSeen.push(
+                    document.getElementById('progress-text').textContent))
+                    .observe(document.getElementById('progress-text'), {childList: true});
+            });
+            const started = Date.now();
+            await (await page.$('#file')).uploadFile(path.resolve(millionPath));
+            const big = await waitForStatus(page, 600000);
+            const seconds = (Date.now() - started) / 1000;
+            const one = runNative([path.resolve(millionPath)], [], {env: {TARVEK_THREADS: '1'}});
+            const all = runNative([path.resolve(millionPath)], []);
+            check(/^Exit status/.test(big.status), 'the million pairs did not finish');
+            const progressSeen = await page.evaluate(() => window.progressSeen);
+            check(progressSeen.some((text) => {
+                const [done, size] = text.split(' of ').map(parseFloat);
+                return done < size;
+            }), `no progress shown while the file was read: ${progressSeen.join(', ')}`);
+            await page.click('#save-cp437');
+            const bigSaved = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '.out', 120);
+            check(bigSaved && sha256(bigSaved) === sha256(one.stdout),
+                `the million pairs saved: ${bigSaved ? bigSaved.length : 'no'} bytes, not the native program's ${one.stdout.length}`);
+            passed('the page: a million pairs chosen, read with progress shown, saved as the native program writes them');
+            console.log(`a million pairs: ${seconds.toFixed(2)} s in the page (chosen, read, shown), ` +
+                `${one.seconds.toFixed(2)} s native on one thread (${(seconds / one.seconds).toFixed(1)}x), ` +
+                `${all.seconds.toFixed(2)} s native on every CPU`);
+        }
+    } finally {
+        await browser.close();
+        fs.rmSync(work, {recursive: true, force: true});
+    }
+    if (failures.length) {
+        console.log(`${failures.length} checks failed`);
+        process.exitCode = 1;
+    } else {
+        console.log('all checks passed');
+    }
+}
+
+main().catch((error) => {
+    console.log(`browser_test: ${error && error.stack ? error.stack : error}`);
+    process.exitCode = 2;
+});
