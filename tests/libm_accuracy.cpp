@@ -17,6 +17,7 @@
 #include "geo/vector_solution.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,20 +96,58 @@ struct Worst {
     }
 };
 
-// The arguments of each function, collected first, then given to each kernel.
-std::vector<double> sin_args, cos_args, tan_args, atan_args, acos_args;
+// The worst error of one kernel's function on its arguments (defined below).
+Worst measure(VectorKernel kernel, VectorFunction function, const char* name,
+              const std::vector<double>& args);
+
+// The arguments of one function, gathered a few thousand at a time and then given to each
+// kernel this machine runs, so that the memory stays small (the browser's build has 16 MiB).
+struct Arguments {
+    VectorFunction function;
+    const char* name;
+    std::vector<double> pending{};
+    std::array<Worst, vector_kernel_count> worst{};
+
+    void add(double x) {
+        pending.push_back(x);
+        if (pending.size() == 4096) {
+            flush();
+        }
+    }
+    void flush() {
+        for (int k = 0; k < vector_kernel_count; ++k) {
+            const auto kernel = static_cast<VectorKernel>(k);
+            if (!vector_kernel_runs(kernel) || pending.empty()) {
+                continue;
+            }
+            const Worst w = measure(kernel, function, name, pending);
+            Worst& all = worst[static_cast<std::size_t>(k)];
+            all.name = name;
+            if (w.ulps > all.ulps) {
+                all.ulps = w.ulps;
+                all.at = w.at;
+            }
+            all.excess_ulps = std::max(all.excess_ulps, w.excess_ulps);
+        }
+        pending.clear();
+    }
+};
+
+Arguments sin_args{VectorFunction::sin, "sin"}, cos_args{VectorFunction::cos, "cos"},
+    tan_args{VectorFunction::tan, "tan"}, atan_args{VectorFunction::atan, "atan"},
+    acos_args{VectorFunction::acos, "acos"};
 
 void sin_cos(double x) {
-    sin_args.push_back(x);
-    cos_args.push_back(x);
+    sin_args.add(x);
+    cos_args.add(x);
 }
 
 void tan_of(double h) {
-    tan_args.push_back(h);
+    tan_args.add(h);
 }
 
 void acos_of(double c) {
-    acos_args.push_back(c);
+    acos_args.add(c);
 }
 
 // The arguments of the course's two atan, both ways: the definition's quotients and the
@@ -119,10 +158,10 @@ void atan_of(const CourseAngles& g) {
     }
     const double t = std::tan(g.h);
     const double ss = std::sin(g.s), cs = std::cos(g.s), sd = std::sin(g.d), cd = std::cos(g.d);
-    atan_args.push_back(static_cast<double>(1.0L / t * sd / ss));
-    atan_args.push_back(static_cast<double>(1.0L / t * cd / cs));
-    atan_args.push_back(t * cs / cd);
-    atan_args.push_back(sd / (t * ss));
+    atan_args.add(static_cast<double>(1.0L / t * sd / ss));
+    atan_args.add(static_cast<double>(1.0L / t * cd / cs));
+    atan_args.add(t * cs / cd);
+    atan_args.add(sd / (t * ss));
 }
 
 // The angles of the course's functions and the cosine of the distance, as the program forms
@@ -225,6 +264,9 @@ int main(int argc, char** argv) {
         pair_arguments(lat1, lon1, lat2, lon2);
     }
 
+    for (Arguments* a : {&sin_args, &cos_args, &tan_args, &atan_args, &acos_args}) {
+        a->flush();
+    }
     bool ok = true;
     for (int k = 0; k < vector_kernel_count; ++k) {
         const auto kernel = static_cast<VectorKernel>(k);
@@ -232,13 +274,8 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("%s functions:\n", k == 0 ? "the scalar" : vector_kernel_name(kernel));
-        const Worst worst[] = {
-            measure(kernel, VectorFunction::sin, "sin", sin_args),
-            measure(kernel, VectorFunction::cos, "cos", cos_args),
-            measure(kernel, VectorFunction::tan, "tan", tan_args),
-            measure(kernel, VectorFunction::atan, "atan", atan_args),
-            measure(kernel, VectorFunction::acos, "acos", acos_args),
-        };
+        const Worst worst[] = {sin_args.worst[k], cos_args.worst[k], tan_args.worst[k],
+                               atan_args.worst[k], acos_args.worst[k]};
         for (const Worst& w : worst) {
             std::printf("  %-5s at most %.3f ulps (at %.17g), %.3f beyond a 2^-60 argument "
                         "error; the bounds take %g\n",
