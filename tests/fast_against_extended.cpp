@@ -87,23 +87,22 @@ constexpr Kind kinds[kind_count] = {
 };
 
 // The largest share of each kind's lanes, in percent, that a vector kernel may leave to
-// solve_pair: about 1.5 times the shares of 3 million pairs. Most are the lanes on one
-// meridian or on opposite ones, which the kernels never take (identical points, antipodes,
-// a third of the short hops, the ties along a meridian, the poles on the other point's
-// meridian); the rest are the margins of the course and of the distance.
+// solve_pair: about 1.5 times the shares of 3 million pairs, where the course's certificate
+// cannot decide next to a pole (a course within its bound of north) and the distance's
+// margins decline as the fast solution's do.
 constexpr double kernel_max_fallback_percent[kind_count] = {
-    100.0, // identical: one meridian
-    100.0, // antipodes: opposite meridians
-    40.0,  // pole: 25%
-    0.01,  // 180th meridian
-    100.0, // opposite meridians
-    100.0, // one meridian
-    50.0,  // short hop: 33%
-    0.01,  // parallel
-    25.0,  // special: 16%
-    0.01,  // uniform
-    15.0,  // near antipodes: 10%
-    50.0,  // ties: 32%
+    0.01, // identical: none
+    0.01, // antipodes: none
+    40.0, // pole: 25%, the courses due north of a point towards a pole
+    0.01, // 180th meridian
+    0.01, // opposite meridians
+    0.01, // one meridian
+    0.01, // short hop
+    0.01, // parallel
+    10.0, // special: 6%, the poles among the round values
+    0.01, // uniform
+    8.0,  // near antipodes: 5%
+    30.0, // ties: 18%, next to a rounding boundary by design
 };
 
 // The kernels this build and CPU run besides the scalar one, which is solve_pair itself.
@@ -277,7 +276,9 @@ void check_kernels(Lanes& lanes, const std::vector<VectorKernel>& kernels, Count
             }
             const PairResult& got = batch.results[i];
             const PairResult& want = lanes.extended[i];
-            const double share = std::fabs(got.course - want.course) / batch.course_error[i];
+            // On the special meridians the course is initial_course's exactly, its bound 0.
+            const double difference = std::fabs(got.course - want.course);
+            const double share = difference == 0 ? 0.0 : difference / batch.course_error[i];
             mine.largest_share[kind] = std::max(mine.largest_share[kind], share);
             if (batch.solved[i] == Solved::fast && share <= 1.0 &&
                 same_field(got.course, want.course) && same_field(got.miles, want.miles) &&

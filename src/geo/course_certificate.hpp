@@ -5,9 +5,10 @@
 // arithmetic without the extended chains. Both ways start from the same doubles: the
 // longitude difference delta, h = delta / 2, the half-sum s and the half-difference d of the
 // colatitudes, computed by the same operations on the same inputs (course_angles), and both
-// take the special meridians (|delta - pi| < 1e-9, h == 0) by the same exact comparisons; the
-// kernels leave those lanes to initial_course. Elsewhere 0 < h < pi/2 and |d| < pi/2, so
-// tan h > 0 and cos d > 0. u = 2^-53, f = 32u (16 ulps) below.
+// take the special meridians (|delta - pi| < 1e-9, h == 0) by the same exact comparisons of
+// the same doubles, which give the course there (360 or 180) without a function: those lanes
+// need no certificate. Elsewhere 0 < h < pi/2 and |d| < pi/2, so tan h > 0 and cos d > 0.
+// u = 2^-53, f = 32u (16 ulps) below.
 //
 // The model. Each function returns g(x + p)(1 + q), |p| <= 2^-60, |q| <= f, as the distance's
 // bound (fast_solution.hpp) takes it, the scalar and the vector functions alike; sin(+-0) is
@@ -57,8 +58,8 @@
 // Why the fallback is conservative: the library is taken at 16 times the 1 ulp the scalar
 // functions document and 4 times what the vector ones do, every term is bounded from above,
 // and E carries a further factor of 1 + 2^-10 for the bound's own arithmetic. On uniform pairs
-// E is about 1e-12 degrees, far below the 0.05 a tenth leaves: lanes fall back only on the
-// special meridians, next to the poles and where a course lies on a rounding boundary.
+// E is about 1e-12 degrees, far below the 0.05 a tenth leaves: lanes fall back only next to
+// the poles (a course within E of due north) and where a course lies on a rounding boundary.
 #pragma once
 
 #include "geo/fast_solution.hpp"

@@ -136,7 +136,7 @@ template <typename Math>
     TARVEK_LOAD(lat2, lat2_in);
     TARVEK_LOAD(lon2, lon2_in);
 
-    // course_angles, and the special meridians of initial_course, left to solve_pair.
+    // course_angles, operation for operation.
     const doubles difference = TARVEK_FABS(lon1 - lon2);
     const masks crossed = difference > pi;
     const doubles delta = TARVEK_SELECT(crossed, two_pi - difference, difference);
@@ -145,8 +145,19 @@ template <typename Math>
     const doubles h = delta / 2;
     const doubles s = (a + b) / 2;
     const doubles d = (b - a) / 2;
-    const masks special =
-        (TARVEK_FABS(delta - pi) < opposite_meridian_tolerance_radians) | (h == 0.0);
+    // The special meridians, where initial_course takes its course from exact comparisons of
+    // the same doubles: over a pole, due north or due south by which pole is nearer the route;
+    // on one meridian, north where the second point is no further south.
+    const masks opposite = TARVEK_FABS(delta - pi) < opposite_meridian_tolerance_radians;
+    const masks one_meridian = ~opposite & (h == 0.0);
+    const masks special = opposite | one_meridian;
+    const masks south1 = lat1 < 0.0;
+    const masks south2 = lat2 < 0.0;
+    const masks over_north = (south1 & ~south2 & (TARVEK_FABS(lat1) <= lat2)) |
+                             (~south1 & ~south2) |
+                             (~south1 & south2 & ~(TARVEK_FABS(lat2) >= lat1));
+    const masks due_north = (opposite & over_north) | (one_meridian & (lat1 <= lat2));
+    const doubles special_course = TARVEK_SELECT(due_north, 360.0, 180.0);
 
     alignas(64) double args[w];
     alignas(64) double values[w];
@@ -203,7 +214,10 @@ template <typename Math>
     const doubles error = TARVEK_SELECT(small, bound, std::numeric_limits<double>::infinity());
     masks course_clear;
     TARVEK_CLEAR_OF_HALF(turned, (10 * error + 0x1p-36) * (1 + 0x1p-20), course_clear);
-    const masks course_good = ~special & (before_west > error) & course_clear;
+    const masks course_good = special | ((before_west > error) & course_clear);
+    const doubles course = TARVEK_SELECT(special, special_course, turned);
+    // The special meridians' courses are initial_course's exactly.
+    const doubles course_bound = TARVEK_SELECT(special, 0.0, error);
 
     // far_distance_certain (fast_solution.hpp); the near form goes lane by lane below.
     const doubles miles = arc * earth_radius_miles;
@@ -227,8 +241,8 @@ template <typename Math>
     alignas(64) double out_plus[w];
     alignas(64) std::int64_t out_near[w];
     alignas(64) std::int64_t out_good[w];
-    std::memcpy(out_course, &turned, sizeof turned);
-    std::memcpy(out_error, &error, sizeof error);
+    std::memcpy(out_course, &course, sizeof course);
+    std::memcpy(out_error, &course_bound, sizeof course_bound);
     std::memcpy(out_miles, &miles, sizeof miles);
     std::memcpy(out_nautical, &nautical_miles, sizeof nautical_miles);
     std::memcpy(out_kilometres, &kilometres, sizeof kilometres);

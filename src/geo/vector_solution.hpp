@@ -1,7 +1,7 @@
 // Pairs solved many at a time: the course and the distance of each lane in vector arithmetic,
 // with the math library's vector functions where this build and CPU have them, certified lane
-// by lane (course_certificate.hpp, fast_solution.hpp); a lane the certificates cannot decide,
-// or on a special meridian, is solved by solve_pair, the program's way for one pair.
+// by lane (course_certificate.hpp, fast_solution.hpp); a lane the certificates cannot decide
+// is solved by solve_pair, the program's way for one pair.
 #pragma once
 
 #include "geo/geo.hpp"
