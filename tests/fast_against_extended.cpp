@@ -10,11 +10,19 @@
 // distance, in one of the three units, lies within 2e-5 of a tenth from a rounding boundary, on
 // meridians and parallels where the distance depends only on the difference of two
 // coordinates, so that every placement of that difference sits on the same boundary.
+//
+// The same pairs go, 64 at a time, through each vector kernel this machine runs
+// (vector_solution.hpp): wherever a kernel answers a lane itself, it must print the extended
+// solution's digits, and its course must lie within the lane's bound of initial_course's; the
+// largest distance as a share of the bound is the audit of the course's certificate
+// (course_certificate.hpp), and each kind's share of the lanes a kernel leaves to solve_pair
+// is bounded as the fast solution's fallbacks are.
 #include "support/pair_maker.hpp"
 
 #include "coords/coords.hpp"
 #include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
+#include "geo/vector_solution.hpp"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <version>
@@ -76,6 +85,36 @@ constexpr Kind kinds[kind_count] = {
     {"near antipodes", 0.001},    // likewise: 4 of 83 million
     {"ties", 10.0},               // within 2e-5 of a half, the margins at most 2e-6 of it
 };
+
+// The largest share of each kind's lanes, in percent, that a vector kernel may leave to
+// solve_pair: about 1.5 times the shares of 3 million pairs, where the course's certificate
+// cannot decide next to a pole (a course within its bound of north) and the distance's
+// margins decline as the fast solution's do.
+constexpr double kernel_max_fallback_percent[kind_count] = {
+    0.01, // identical: none
+    0.01, // antipodes: none
+    40.0, // pole: 25%, the courses due north of a point towards a pole
+    0.01, // 180th meridian
+    0.01, // opposite meridians
+    0.01, // one meridian
+    0.01, // short hop
+    0.01, // parallel
+    10.0, // special: 6%, the poles among the round values
+    0.01, // uniform
+    8.0,  // near antipodes: 5%
+    30.0, // ties: 18%, next to a rounding boundary by design
+};
+
+// The kernels this build and CPU run besides the scalar one, which is solve_pair itself.
+std::vector<VectorKernel> vector_kernels() {
+    std::vector<VectorKernel> kernels;
+    for (const VectorKernel k : {VectorKernel::avx2, VectorKernel::avx512}) {
+        if (vector_kernel_runs(k)) {
+            kernels.push_back(k);
+        }
+    }
+    return kernels;
+}
 
 // A difference of coordinates whose distance sits on a rounding boundary: along a meridian
 // (parallel_seconds < 0) or along the parallel of that latitude.
@@ -174,10 +213,28 @@ bool same_field(double a, double b) {
                std::nearbyint(static_cast<long double>(b) * 10);
 }
 
+// What one vector kernel did with the lanes of each kind.
+struct KernelCounts {
+    std::array<std::uint64_t, kind_count> lanes{};
+    std::array<std::uint64_t, kind_count> fallbacks{};
+    std::array<std::uint64_t, kind_count> failures{};
+    std::array<double, kind_count> largest_share{}; // of the course's bound
+
+    void add(const KernelCounts& other) {
+        for (int k = 0; k < kind_count; ++k) {
+            lanes[k] += other.lanes[k];
+            fallbacks[k] += other.fallbacks[k];
+            failures[k] += other.failures[k];
+            largest_share[k] = std::max(largest_share[k], other.largest_share[k]);
+        }
+    }
+};
+
 struct Counts {
     std::array<std::uint64_t, kind_count> pairs{};
     std::array<std::uint64_t, kind_count> fallbacks{};
     std::array<std::uint64_t, kind_count> failures{};
+    std::array<KernelCounts, vector_kernel_count> kernels{};
     std::vector<std::string> examples;
 
     void add(const Counts& other) {
@@ -185,6 +242,9 @@ struct Counts {
             pairs[k] += other.pairs[k];
             fallbacks[k] += other.fallbacks[k];
             failures[k] += other.failures[k];
+        }
+        for (int k = 0; k < vector_kernel_count; ++k) {
+            kernels[k].add(other.kernels[k]);
         }
         for (const std::string& e : other.examples) {
             if (examples.size() < 20) {
@@ -194,7 +254,57 @@ struct Counts {
     }
 };
 
-void check_pair(int kind, const PointPair& pair, Counts& counts) {
+// The pairs of one batch, with their kinds and extended solutions, for the kernels.
+struct Lanes {
+    PairBatch batch;
+    std::array<int, batch_pairs> kinds{};
+    std::array<PairResult, batch_pairs> extended{};
+    std::array<PointPair, batch_pairs> points{};
+};
+
+void check_kernels(Lanes& lanes, const std::vector<VectorKernel>& kernels, Counts& counts) {
+    for (const VectorKernel kernel : kernels) {
+        PairBatch batch = lanes.batch;
+        solve_batch(kernel, batch);
+        KernelCounts& mine = counts.kernels[static_cast<int>(kernel)];
+        for (std::size_t i = 0; i < batch.count; ++i) {
+            const int kind = lanes.kinds[i];
+            ++mine.lanes[kind];
+            if (!batch.certified[i]) {
+                ++mine.fallbacks[kind];
+                continue;
+            }
+            const PairResult& got = batch.results[i];
+            const PairResult& want = lanes.extended[i];
+            // On the special meridians the course is initial_course's exactly, its bound 0.
+            const double difference = std::fabs(got.course - want.course);
+            const double share = difference == 0 ? 0.0 : difference / batch.course_error[i];
+            mine.largest_share[kind] = std::max(mine.largest_share[kind], share);
+            if (batch.solved[i] == Solved::fast && share <= 1.0 &&
+                same_field(got.course, want.course) && same_field(got.miles, want.miles) &&
+                same_field(got.nautical_miles, want.nautical_miles) &&
+                same_field(got.kilometres, want.kilometres)) {
+                continue;
+            }
+            ++mine.failures[kind];
+            if (counts.examples.size() < 20) {
+                char line[300];
+                std::snprintf(line, sizeof line,
+                              "%s %s (%s, %s kernel): %.17g %.17g %.17g %.17g (bound %.3g), "
+                              "extended %.17g %.17g %.17g %.17g",
+                              point_text(lanes.points[i].first).c_str(),
+                              point_text(lanes.points[i].second).c_str(), kinds[kind].name,
+                              vector_kernel_name(kernel), got.miles, got.nautical_miles,
+                              got.kilometres, got.course, batch.course_error[i], want.miles,
+                              want.nautical_miles, want.kilometres, want.course);
+                counts.examples.push_back(line);
+            }
+        }
+    }
+    lanes.batch.count = 0;
+}
+
+void check_pair(int kind, const PointPair& pair, Counts& counts, Lanes& lanes) {
     const Point& a = pair.first;
     const Point& b = pair.second;
     const double lat1 = radians(a.lat, a.south);
@@ -206,6 +316,16 @@ void check_pair(int kind, const PointPair& pair, Counts& counts) {
     PairResult extended{};
     const bool answered = solve_fast(lat1, lon1, lat2, lon2, fast);
     const int status = solve_extended(lat1, lon1, lat2, lon2, extended);
+    if (status == 1) {
+        const std::size_t i = lanes.batch.count++;
+        lanes.batch.lat1[i] = lat1;
+        lanes.batch.lon1[i] = lon1;
+        lanes.batch.lat2[i] = lat2;
+        lanes.batch.lon2[i] = lon2;
+        lanes.kinds[i] = kind;
+        lanes.extended[i] = extended;
+        lanes.points[i] = pair;
+    }
     if (!answered) {
         ++counts.fallbacks[kind];
         return;
@@ -236,16 +356,22 @@ void check_pair(int kind, const PointPair& pair, Counts& counts) {
 void check_chunk(std::uint64_t seed, std::uint64_t chunk, std::uint64_t pairs,
                  const std::vector<Tie>& ties, Counts& counts) {
     PairMaker maker(seed * 0x9E3779B97F4A7C15 + chunk);
+    const std::vector<VectorKernel> kernels = vector_kernels();
+    const auto lanes = std::make_unique<Lanes>();
     for (std::uint64_t i = 0; i < pairs; ++i) {
         const int kind = maker.below(kind_count);
         if (kind == tie_kind) {
             const Tie& tie =
                 ties[static_cast<std::size_t>(maker.below(static_cast<int>(ties.size())))];
-            check_pair(kind, tie_pair(tie, maker), counts);
+            check_pair(kind, tie_pair(tie, maker), counts, *lanes);
         } else {
-            check_pair(kind, maker.pair_of(static_cast<PairKind>(kind)), counts);
+            check_pair(kind, maker.pair_of(static_cast<PairKind>(kind)), counts, *lanes);
+        }
+        if (lanes->batch.count == batch_pairs) {
+            check_kernels(*lanes, kernels, counts);
         }
     }
+    check_kernels(*lanes, kernels, counts);
 }
 
 // Checks total pairs in chunks, on up to threads threads.
@@ -322,10 +448,31 @@ int main(int argc, char** argv) {
                 pairs ? 100.0 * fallbacks / pairs : 0.0, static_cast<unsigned long long>(failures));
     std::printf("%zu tie differences; seed %llu, %u threads\n", ties.size(),
                 static_cast<unsigned long long>(seed), threads);
+    bool declined_too_often = false;
+    for (const VectorKernel kernel : vector_kernels()) {
+        const KernelCounts& mine = counts.kernels[static_cast<int>(kernel)];
+        std::printf("\n%s kernel\n%-20s %12s %12s %9s %9s %14s\n", vector_kernel_name(kernel),
+                    "kind", "lanes", "fallbacks", "share", "failures", "course / bound");
+        for (int k = 0; k < kind_count; ++k) {
+            const double percent = mine.lanes[k] ? 100.0 * mine.fallbacks[k] / mine.lanes[k] : 0.0;
+            std::printf("%-20s %12llu %12llu %8.4f%% %9llu %13.4f%%\n", kinds[k].name,
+                        static_cast<unsigned long long>(mine.lanes[k]),
+                        static_cast<unsigned long long>(mine.fallbacks[k]), percent,
+                        static_cast<unsigned long long>(mine.failures[k]),
+                        100.0 * mine.largest_share[k]);
+            failures += mine.failures[k];
+            if (percent > kernel_max_fallback_percent[k]) {
+                std::printf("FAILED %s kernel, %s: %.4f%% of the lanes went to solve_pair, more "
+                            "than %g%%\n",
+                            vector_kernel_name(kernel), kinds[k].name, percent,
+                            kernel_max_fallback_percent[k]);
+                declined_too_often = true;
+            }
+        }
+    }
     for (const std::string& e : counts.examples) {
         std::printf("FAILED %s\n", e.c_str());
     }
-    bool declined_too_often = false;
     for (int k = 0; k < kind_count; ++k) {
         const double percent =
             counts.pairs[k] ? 100.0 * counts.fallbacks[k] / counts.pairs[k] : 0.0;

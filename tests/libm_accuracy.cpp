@@ -1,8 +1,11 @@
-// Measures the double sin, cos, tan and acos of the math library, in ulps, on the arguments the
-// fast solution gives them: exhaustively on every admitted latitude and longitude in the shapes
-// below, and on random pairs (default 200,000). The fast solution's error bound takes each to
-// return f(x + p)(1 + q) with |p| <= 2^-60 and |q| within 16 ulps (fast_solution.hpp); the
-// program fails when the error beyond what p allows exceeds 16 ulps.
+// Measures the double sin, cos, tan, atan and acos of the math library, in ulps, on the
+// arguments the fast solution and the course give them: exhaustively on every admitted latitude
+// and longitude in the shapes below, and on random pairs (default 200,000); the scalar
+// functions, and the vector functions of each kernel this machine runs (vector_solution.hpp).
+// The error bounds of the fast solution and of the course's certificate take each to return
+// f(x + p)(1 + q) with |p| <= 2^-60 and |q| within 16 ulps (fast_solution.hpp,
+// course_certificate.hpp), and sin and atan to keep a zero exact; the program fails when the
+// error beyond what p allows exceeds 16 ulps or a zero moves.
 //
 // The reference is long double, with the argument reduced by a two-part pi/2 first: the x87
 // functions of some runtimes reduce with a 66-bit pi, which near pi/2 and pi is far less
@@ -11,13 +14,16 @@
 //   libm_accuracy [RANDOM_PAIRS]
 #include "coords/coords.hpp"
 #include "geo/geo.hpp"
+#include "geo/vector_solution.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -90,23 +96,72 @@ struct Worst {
     }
 };
 
-Worst sin_worst{"sin"}, cos_worst{"cos"}, tan_worst{"tan"}, acos_worst{"acos"};
+// The worst error of one kernel's function on its arguments (defined below).
+Worst measure(VectorKernel kernel, VectorFunction function, const char* name,
+              const std::vector<double>& args);
+
+// The arguments of one function, gathered a few thousand at a time and then given to each
+// kernel this machine runs, so that the memory stays small (the browser's build has 16 MiB).
+struct Arguments {
+    VectorFunction function;
+    const char* name;
+    std::vector<double> pending{};
+    std::array<Worst, vector_kernel_count> worst{};
+
+    void add(double x) {
+        pending.push_back(x);
+        if (pending.size() == 4096) {
+            flush();
+        }
+    }
+    void flush() {
+        for (int k = 0; k < vector_kernel_count; ++k) {
+            const auto kernel = static_cast<VectorKernel>(k);
+            if (!vector_kernel_runs(kernel) || pending.empty()) {
+                continue;
+            }
+            const Worst w = measure(kernel, function, name, pending);
+            Worst& all = worst[static_cast<std::size_t>(k)];
+            all.name = name;
+            if (w.ulps > all.ulps) {
+                all.ulps = w.ulps;
+                all.at = w.at;
+            }
+            all.excess_ulps = std::max(all.excess_ulps, w.excess_ulps);
+        }
+        pending.clear();
+    }
+};
+
+Arguments sin_args{VectorFunction::sin, "sin"}, cos_args{VectorFunction::cos, "cos"},
+    tan_args{VectorFunction::tan, "tan"}, atan_args{VectorFunction::atan, "atan"},
+    acos_args{VectorFunction::acos, "acos"};
 
 void sin_cos(double x) {
-    const long double s = exact_sin(x);
-    const long double c = exact_cos(x);
-    sin_worst.add(x, std::sin(x), s, c);
-    cos_worst.add(x, std::cos(x), c, s);
+    sin_args.add(x);
+    cos_args.add(x);
 }
 
 void tan_of(double h) {
-    const long double c = exact_cos(h);
-    tan_worst.add(h, std::tan(h), exact_sin(h) / c, 1 / (c * c));
+    tan_args.add(h);
 }
 
 void acos_of(double c) {
-    const long double slope = 1 / std::sqrt((1 - static_cast<long double>(c)) * (1 + c));
-    acos_worst.add(c, std::acos(c), exact_acos(c), c == 1 || c == -1 ? 0 : slope);
+    acos_args.add(c);
+}
+
+// The arguments of the course's two atan, both ways: the definition's quotients and the
+// kernels' (course_certificate.hpp).
+void atan_of(const CourseAngles& g) {
+    if (g.h == 0.0) {
+        return;
+    }
+    const double t = std::tan(g.h);
+    const double ss = std::sin(g.s), cs = std::cos(g.s), sd = std::sin(g.d), cd = std::cos(g.d);
+    atan_args.add(static_cast<double>(1.0L / t * sd / ss));
+    atan_args.add(static_cast<double>(1.0L / t * cd / cs));
+    atan_args.add(t * cs / cd);
+    atan_args.add(sd / (t * ss));
 }
 
 // The angles of the course's functions and the cosine of the distance, as the program forms
@@ -116,7 +171,63 @@ void pair_arguments(double lat1, double lon1, double lat2, double lon2) {
     sin_cos(g.s);
     sin_cos(g.d);
     tan_of(g.h);
+    atan_of(g);
     acos_of(central_cosine(lat1, lon1, lat2, lon2));
+}
+
+long double exact_tan(double h) {
+    return exact_sin(h) / exact_cos(h);
+}
+
+long double exact_atan(double x) {
+    return std::atan(static_cast<long double>(x));
+}
+
+// The worst error of one kernel's function on its arguments.
+Worst measure(VectorKernel kernel, VectorFunction function, const char* name,
+              const std::vector<double>& args) {
+    std::vector<double> got(args.size());
+    vector_function(kernel, function, args.data(), got.data(), args.size());
+    Worst w{name};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const double x = args[i];
+        switch (function) {
+        case VectorFunction::sin:
+            w.add(x, got[i], exact_sin(x), exact_cos(x));
+            break;
+        case VectorFunction::cos:
+            w.add(x, got[i], exact_cos(x), exact_sin(x));
+            break;
+        case VectorFunction::tan: {
+            const long double c = exact_cos(x);
+            w.add(x, got[i], exact_tan(x), 1 / (c * c));
+            break;
+        }
+        case VectorFunction::atan:
+            w.add(x, got[i], exact_atan(x), 1 / (1 + static_cast<long double>(x) * x));
+            break;
+        case VectorFunction::acos: {
+            const long double slope = 1 / std::sqrt((1 - static_cast<long double>(x)) * (1 + x));
+            w.add(x, got[i], exact_acos(x), x == 1 || x == -1 ? 0 : slope);
+            break;
+        }
+        }
+    }
+    return w;
+}
+
+// Whether sin and atan of each zero are that zero, sign and all.
+bool zeros_exact(VectorKernel kernel) {
+    const double zeros[2] = {0.0, -0.0};
+    double got[2];
+    bool exact = true;
+    for (const VectorFunction function : {VectorFunction::sin, VectorFunction::atan}) {
+        vector_function(kernel, function, zeros, got, 2);
+        for (int i = 0; i < 2; ++i) {
+            exact = exact && got[i] == 0.0 && std::signbit(got[i]) == std::signbit(zeros[i]);
+        }
+    }
+    return exact;
 }
 
 } // namespace
@@ -153,12 +264,28 @@ int main(int argc, char** argv) {
         pair_arguments(lat1, lon1, lat2, lon2);
     }
 
+    for (Arguments* a : {&sin_args, &cos_args, &tan_args, &atan_args, &acos_args}) {
+        a->flush();
+    }
     bool ok = true;
-    for (const Worst* w : {&sin_worst, &cos_worst, &tan_worst, &acos_worst}) {
-        std::printf("%-5s at most %.3f ulps (at %.17g), %.3f beyond a 2^-60 argument error; the "
-                    "bound takes %g\n",
-                    w->name, w->ulps, w->at, w->excess_ulps, assumed_ulps);
-        ok = ok && w->excess_ulps <= assumed_ulps;
+    for (int k = 0; k < vector_kernel_count; ++k) {
+        const auto kernel = static_cast<VectorKernel>(k);
+        if (!vector_kernel_runs(kernel)) {
+            continue;
+        }
+        std::printf("%s functions:\n", k == 0 ? "the scalar" : vector_kernel_name(kernel));
+        const Worst worst[] = {sin_args.worst[k], cos_args.worst[k], tan_args.worst[k],
+                               atan_args.worst[k], acos_args.worst[k]};
+        for (const Worst& w : worst) {
+            std::printf("  %-5s at most %.3f ulps (at %.17g), %.3f beyond a 2^-60 argument "
+                        "error; the bounds take %g\n",
+                        w.name, w.ulps, w.at, w.excess_ulps, assumed_ulps);
+            ok = ok && w.excess_ulps <= assumed_ulps;
+        }
+        if (!zeros_exact(kernel)) {
+            std::printf("  FAILED: sin or atan of a zero is not that zero\n");
+            ok = false;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -2,13 +2,17 @@
 // chunks the threads take, TARVEK_TEST_OUTPUT_FACTOR the output room of a chunk for each byte
 // of its text (0: room for one line, so the writer finishes nearly every chunk), and files of
 // any size are threaded. For the comparison of the threaded batch mode with the one-thread
-// loop (tests/threads_test and the end-to-end cases).
+// loop (tests/threads_test and the end-to-end cases). TARVEK_TEST_KERNEL forces the vector
+// kernel (support/forced_kernel.hpp).
+#include "support/forced_kernel.hpp"
+
 #include "batch/chunk.hpp"
 #include "program/entry.hpp"
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    test_support::force_kernel_from_environment();
     if (const char* bytes = std::getenv("TARVEK_TEST_CHUNK_BYTES")) {
         tarvek::chunk_bytes = std::strtoul(bytes, nullptr, 10);
     }

@@ -1,6 +1,7 @@
 #include "batch/chunk.hpp"
 
 #include "console/console.hpp"
+#include "line/batch_lines.hpp"
 #include "line/pair_line.hpp"
 #include "report/printed_line.hpp"
 
@@ -75,6 +76,12 @@ struct CollectedLine {
         const char* const end = format_result_line(out + out_size, pair.reading.texts, pair.result);
         out_size = static_cast<std::size_t>(end - out);
     }
+    // The result of a lane of a batch (put_batch_result).
+    void batch_result(const LineBatch& batch, std::size_t lane, const char* tail,
+                      std::size_t tail_size) {
+        const char* const end = put_batch_result(out + out_size, batch, lane, tail, tail_size);
+        out_size = static_cast<std::size_t>(end - out);
+    }
 };
 
 // Evaluates and prints pieces of text on this thread, as the one-thread loop does, with
@@ -97,32 +104,113 @@ bool print_pieces(const char* text, std::size_t size, int echo, unsigned long lo
 
 } // namespace
 
+namespace {
+
+// The usual lines of a chunk taken and not yet evaluated: where each starts in the chunk's
+// text, and the pieces before it.
+struct PendingPieces {
+    LineBatch batch;
+    std::array<std::size_t, batch_pairs> starts{};
+    std::array<unsigned long long, batch_pairs> pieces{};
+};
+
+// Evaluates the pending lines into out in order. Where a line's message finds no room, the
+// chunk ends before that line: at and taken go back to it, and false is returned.
+bool collect_pending(PendingPieces& pending, CollectedLine& out, std::size_t& at,
+                     unsigned long long& taken) {
+    LineBatch& batch = pending.batch;
+    if (batch.count == 0) {
+        return true;
+    }
+    evaluate_batch(batch);
+    const std::size_t count = batch.count;
+    batch.count = 0;
+    char tail[8];
+    const std::size_t tail_size = result_line_tail(tail);
+    for (std::size_t lane = 0; lane < count; ++lane) {
+        out.pieces = pending.pieces[lane];
+        if (batch.messages[lane] == nullptr) {
+            out.batch_result(batch, lane, tail, tail_size);
+            continue;
+        }
+        out.error(batch.messages[lane]);
+        if (out.no_room) {
+            at = pending.starts[lane];
+            taken = pending.pieces[lane];
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void evaluate_chunk(Chunk& chunk, int echo) {
     CollectedLine out{chunk.out};
     const char* const text = chunk.text;
     const std::size_t size = chunk.size;
     const std::size_t room = chunk.out_capacity - most_piece_output;
     PairReading pair;
+    PendingPieces pending;
     char line[line_buffer_bytes];
     std::size_t at = 0;
-    while (at < size && out.out_size <= room) {
-        const std::size_t take = copy_piece(text + at, size - at, line);
+    unsigned long long taken = 0; // pieces evaluated or pending
+    bool room_left = true;
+    while (at < size) {
+        // Room for this piece's output and the pending ones'.
+        if (out.out_size + pending.batch.count * most_piece_output > room) {
+            if (!collect_pending(pending, out, at, taken) || out.out_size > room) {
+                room_left = false;
+                break;
+            }
+        }
+        // A usual line is read where it stands: its first 33 characters are its own.
+        const std::size_t take = piece_length(text + at, size - at, piece_chars);
+        if (take_usual_line(pending.batch, text + at, take)) {
+            const std::size_t lane = pending.batch.count - 1;
+            pending.starts[lane] = at;
+            pending.pieces[lane] = taken;
+            at += take;
+            ++taken;
+            if (batch_full(pending.batch) && !collect_pending(pending, out, at, taken)) {
+                room_left = false;
+                break;
+            }
+            continue;
+        }
+        if (!collect_pending(pending, out, at, taken)) {
+            room_left = false;
+            break;
+        }
+        if (out.out_size > room) {
+            break;
+        }
+        // The piece as read_line hands it out, with its terminating zero.
+        std::memcpy(line, text + at, take);
+        line[take] = '\0';
+        out.pieces = taken;
         evaluate_line(line, take, echo, pair, out);
         if (out.no_room) {
             break;
         }
-        ++out.pieces;
+        ++taken;
         at += take;
     }
+    if (room_left) {
+        collect_pending(pending, out, at, taken);
+    }
     chunk.out_size = out.out_size;
-    chunk.pieces = out.pieces;
+    chunk.pieces = taken;
     chunk.messages = out.messages;
     chunk.message_count = out.message_count;
     chunk.evaluated = at;
 }
 
-// Nothing of a line after a failed write goes out, as in the one-thread loop.
-bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
+namespace {
+
+// The output of a chunk with messages: the text between the marks, each mark's message at its
+// place. False once a write has failed.
+bool write_marked_output(const Chunk& chunk, unsigned long long line_base) {
     const char* at = chunk.out;
     const char* const end = chunk.out + chunk.out_size;
     for (;;) {
@@ -133,12 +221,27 @@ bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
             return false;
         }
         if (mark == end) {
-            break;
+            return true;
         }
         ChunkLine line;
         std::memcpy(&line, mark + 2, sizeof line);
         print_line_error(line_base + line, chunk.messages[static_cast<unsigned char>(mark[1])]);
         at = mark + mark_bytes;
+    }
+}
+
+} // namespace
+
+// Nothing of a line after a failed write goes out, as in the one-thread loop.
+bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
+    // Most chunks hold no message, and then no mark: their output goes out whole, unsearched.
+    if (chunk.message_count == 0) {
+        out_write(chunk.out, chunk.out_size);
+        if (output_failed()) {
+            return false;
+        }
+    } else if (!write_marked_output(chunk, line_base)) {
+        return false;
     }
     line_base += chunk.pieces;
     return print_pieces(chunk.text + chunk.evaluated, chunk.size - chunk.evaluated, echo,

@@ -4,11 +4,14 @@
 #include "batch/threads_setting.hpp"
 #include "console/console.hpp"
 #include "input/text_file.hpp"
+#include "line/batch_lines.hpp"
 #include "line/pair_line.hpp"
+#include "line/result_line.hpp"
 #include "report/printed_line.hpp"
 #include "report/process.hpp"
 #include "report/report.hpp"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -42,6 +45,43 @@ void close_file(TextFile& file, const char* file_name) {
     }
     err_printf("Input file %s is the output file\a\n", file_name);
     end_program(1);
+}
+
+// The usual lines read and not yet printed, with their line numbers.
+struct PendingLines {
+    LineBatch batch;
+    std::array<unsigned long long, batch_pairs> numbers{};
+};
+
+// Evaluates the pending lines and prints each as the loop prints a line, with the loop's check
+// for a failed write before each; empties the batch.
+void print_pending(PendingLines& pending) {
+    LineBatch& batch = pending.batch;
+    if (batch.count == 0) {
+        return;
+    }
+    evaluate_batch(batch);
+    char tail[8];
+    const std::size_t tail_size = result_line_tail(tail);
+    for (std::size_t lane = 0; lane < batch.count; ++lane) {
+        if (output_failed()) [[unlikely]] {
+            end_program(1);
+        }
+        if (batch.messages[lane] != nullptr) {
+            print_line_error(pending.numbers[lane], batch.messages[lane]);
+        } else {
+            out_commit(put_batch_result(out_reserve(), batch, lane, tail, tail_size));
+        }
+    }
+    batch.count = 0;
+}
+
+// print_pending, then the check the loop makes before it reads the next line.
+void print_pending_and_check(PendingLines& pending) {
+    print_pending(pending);
+    if (output_failed()) {
+        end_program(1);
+    }
 }
 
 } // namespace
@@ -88,6 +128,10 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
     unsigned long long line_number = 0;
     PrintedLine out{line_number};
     PairReading pair;
+    // Usual lines wait in a batch while nothing can wait for them: input that may wait for a
+    // writer shows each result before the next read.
+    const bool batching = file.regular_size() >= 0;
+    PendingLines pending;
     for (;;) {
         // Once a write has failed nothing more reaches the output: stop instead of reading on.
         if (output_failed()) {
@@ -96,11 +140,24 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
         ++line_number;
         std::size_t length = 0;
         const TextFile::ReadStatus status = file.read_line(buffer, buffer_size, &length);
+        if (status != TextFile::ReadStatus::line) {
+            print_pending_and_check(pending);
+        }
         if (status == TextFile::ReadStatus::end) {
             break;
         }
         if (status == TextFile::ReadStatus::error) {
             read_error(file_name);
+        }
+        if (batching) {
+            if (take_usual_line(pending.batch, buffer, length)) {
+                pending.numbers[pending.batch.count - 1] = line_number;
+                if (batch_full(pending.batch)) {
+                    print_pending(pending);
+                }
+                continue;
+            }
+            print_pending_and_check(pending);
         }
         evaluate_line(buffer, length, echo, pair, out);
     }

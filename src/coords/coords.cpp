@@ -44,15 +44,21 @@ constexpr std::array<unsigned char, 256> hemisphere_kinds = [] {
 constexpr std::size_t text_word_bytes = 8;
 static_assert(sizeof CoordTexts::latitude1 >= text_word_bytes &&
               sizeof CoordTexts::longitude1 >= text_word_bytes);
-// Whether the first n characters of text are decimal digits.
-template <int n> bool starts_with_digits(const char* text) {
+// Of the first n characters of text, the top bit of each that is no decimal digit, and maybe
+// of some after it: 0 when all n are digits.
+template <int n> std::uint64_t non_digit_flags(const char* text) {
     // A byte's top bit is set in the word itself from 0x80, in word + 0x46 above '9' and in
     // word - 0x30 below '0'. Carries and borrows only run upwards, from a byte already flagged,
     // so the lowest byte that is no digit is always flagged.
     const std::uint64_t word = load_word(text);
     const std::uint64_t flags =
         (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) & byte_high_bits;
-    return (flags & ((std::uint64_t{1} << (8 * n)) - 1)) == 0;
+    return flags & ((std::uint64_t{1} << (8 * n)) - 1);
+}
+
+// Whether the first n characters of text are decimal digits.
+template <int n> bool starts_with_digits(const char* text) {
+    return non_digit_flags<n>(text) == 0;
 }
 
 struct SlotValues {
@@ -114,6 +120,25 @@ template <std::size_t index> int read_slot(CoordReading& reading) {
     return 1;
 }
 
+// The arc-seconds of the degree_digits + 4 digits at the start of a text.
+template <int degree_digits> std::int32_t slot_seconds(const char* text) {
+    const SlotValues v = slot_values<degree_digits>(text);
+    return v.degrees * 3600 + v.minutes * 60 + v.seconds;
+}
+
+// The value of a hemisphere byte of a usual text, folded as fold_char folds it: 1 for N or E,
+// 2 for S or W, 0 for any other byte; by kind, latitude first. A table, not tests: the letters
+// of a file are random. Only a lower-case letter folds into a hemisphere letter in ASCII; the
+// accented letters that fold into one are left to read_slots.
+constexpr std::array<std::array<unsigned char, 256>, 2> usual_hemispheres = [] {
+    std::array<std::array<unsigned char, 256>, 2> values{};
+    values[0]['N'] = values[0]['n'] = 1;
+    values[0]['S'] = values[0]['s'] = 2;
+    values[1]['E'] = values[1]['e'] = 1;
+    values[1]['W'] = values[1]['w'] = 2;
+    return values;
+}();
+
 double slot_degrees(const SlotFields& fields) {
     return decimal_degrees(fields.degrees, fields.minutes, fields.seconds);
 }
@@ -143,6 +168,39 @@ bool read_each_slot(CoordReading& reading, std::index_sequence<index...>) {
 }
 
 } // namespace
+
+bool read_usual_texts(CoordTexts& texts, UsualCoords& coords) {
+    // Every text is its full width, so the length check passes. No test here depends on the
+    // random letters and digits of a good line: flags and values are combined without branches.
+    const std::uint64_t non_digits =
+        non_digit_flags<6>(texts.latitude1) | non_digit_flags<7>(texts.longitude1) |
+        non_digit_flags<6>(texts.latitude2) | non_digit_flags<7>(texts.longitude2);
+    const unsigned h0 = usual_hemispheres[0][static_cast<unsigned char>(texts.latitude1[6])];
+    const unsigned h1 = usual_hemispheres[1][static_cast<unsigned char>(texts.longitude1[7])];
+    const unsigned h2 = usual_hemispheres[0][static_cast<unsigned char>(texts.latitude2[6])];
+    const unsigned h3 = usual_hemispheres[1][static_cast<unsigned char>(texts.longitude2[7])];
+    coords.seconds = {slot_seconds<2>(texts.latitude1), slot_seconds<3>(texts.longitude1),
+                      slot_seconds<2>(texts.latitude2), slot_seconds<3>(texts.longitude2)};
+    // The bounds of the degrees in arc-seconds: a sum of arc-seconds divided by 3600 is at
+    // most 90 (180) exactly when the sum is at most 324000 (648000).
+    constexpr std::int32_t latitude_seconds = 90 * 3600;
+    constexpr std::int32_t longitude_seconds = 180 * 3600;
+    const auto one = [](bool test) { return static_cast<unsigned>(test); };
+    const unsigned in_bounds =
+        one(coords.seconds[0] <= latitude_seconds) & one(coords.seconds[2] <= latitude_seconds) &
+        one(coords.seconds[1] <= longitude_seconds) & one(coords.seconds[3] <= longitude_seconds);
+    const unsigned letters_good = one(h0 != 0) & one(h1 != 0) & one(h2 != 0) & one(h3 != 0);
+    if ((one(non_digits == 0) & letters_good & in_bounds) == 0) {
+        return false;
+    }
+    constexpr char letters[2][3] = {{'\0', 'N', 'S'}, {'\0', 'E', 'W'}};
+    texts.latitude1[6] = letters[0][h0];
+    texts.longitude1[7] = letters[1][h1];
+    texts.latitude2[6] = letters[0][h2];
+    texts.longitude2[7] = letters[1][h3];
+    coords.negative = {h0 == 2, h1 == 2, h2 == 2, h3 == 2};
+    return true;
+}
 
 int read_slots(CoordReading& reading) {
     if (!read_each_slot(reading, std::make_index_sequence<coord_slots.size()>())) {

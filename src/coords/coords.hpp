@@ -69,6 +69,23 @@ struct CoordReading {
 // filled, or 0 with error_message set; the texts are left folded either way.
 int read_slots(CoordReading& reading);
 
+// The coordinates of a line of the usual layout, as read_usual_texts takes them: each in
+// arc-seconds, and whether it is south or west, in slot order.
+struct UsualCoords {
+    std::array<std::int32_t, 4> seconds;
+    std::array<bool, 4> negative;
+};
+
+// Reads texts that each hold exactly their longest text (a line of the usual layout) where
+// read_slots would succeed: fills coords, folds the hemisphere letters as read_slots folds
+// them and returns true. Returns false, the texts untouched, wherever read_slots would fail
+// or might: it then tells which message.
+bool read_usual_texts(CoordTexts& texts, UsualCoords& coords);
+
+// The radians of a coordinate in arc-seconds, the very double read_slots gives: the sum of
+// arc-seconds decimal_degrees forms is exact, and its one division is this one.
+inline double usual_radians(std::int32_t seconds, bool negative);
+
 // The decimal degrees of one coordinate, rounded once from the exact value, so that every
 // spelling of one angle gives the same double.
 double decimal_degrees(int degrees, double minutes, double seconds);
@@ -78,6 +95,10 @@ inline double signed_radians(double degrees, bool south_or_west) {
     // Multiplying by 1.0 changes no value, so the sign is taken from a table without a branch.
     constexpr double signs[2] = {1.0, -1.0};
     return degrees / degrees_per_radian * signs[south_or_west];
+}
+
+inline double usual_radians(std::int32_t seconds, bool negative) {
+    return signed_radians(static_cast<double>(seconds) / 3600.0, negative);
 }
 
 } // namespace tarvek

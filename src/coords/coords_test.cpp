@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -153,6 +154,88 @@ TEST(ReadSlots, AcceptsBoundsAndMinutesAboveFiftyNine) {
     // 0000000W is negative zero, equal to zero.
     EXPECT_EQ(point_pair.lon2, 0.0);
     EXPECT_TRUE(std::signbit(point_pair.lon2));
+}
+
+// read_usual_texts on texts of full width against read_slots: where it answers, the same
+// folded texts and the same doubles bit for bit; it declines wherever read_slots fails. Every
+// latitude's digits in either slot with either letter; longitudes at every degree value with
+// minutes and seconds from a table of edges and a few random ones; and bytes of every kind
+// at every position.
+::testing::AssertionResult agrees_with_read_slots(const std::string& lat1, const std::string& lon1,
+                                                  const std::string& lat2,
+                                                  const std::string& lon2) {
+    CoordReading slots;
+    store_coord_texts(slots.texts, lat1.c_str(), lon1.c_str(), lat2.c_str(), lon2.c_str());
+    CoordTexts usual = slots.texts;
+    const int read = read_slots(slots);
+    UsualCoords coords{};
+    if (!read_usual_texts(usual, coords)) {
+        // Accented letters folding into a hemisphere letter never come in the usual layout,
+        // which is printable ASCII: there it may decline.
+        bool ascii = true;
+        for (const std::string* text : {&lat1, &lon1, &lat2, &lon2}) {
+            for (const char c : *text) {
+                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            }
+        }
+        if (read == 1 && ascii) {
+            return ::testing::AssertionFailure() << lat1 << " " << lon1 << " " << lat2 << " "
+                                                 << lon2 << ": declined, read_slots reads it";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    const PointPair& p = slots.point_pair;
+    const double want[4] = {p.lat1, p.lon1, p.lat2, p.lon2};
+    bool same = read == 1 && std::memcmp(&usual, &slots.texts, sizeof usual) == 0;
+    for (int k = 0; k < 4 && same; ++k) {
+        const double got = usual_radians(coords.seconds[k], coords.negative[k]);
+        same = std::memcmp(&got, &want[k], sizeof got) == 0;
+    }
+    if (same) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << lat1 << " " << lon1 << " " << lat2 << " " << lon2 << ": read_slots " << read;
+}
+
+std::string digits(int value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", width, value);
+    return text;
+}
+
+TEST(ReadUsualTexts, ReadsAsReadSlotsReads) {
+    const std::string lon = "0180655E";
+    const std::string lat = "321255N";
+    for (int v = 0; v < 1000000; ++v) {
+        const std::string text = digits(v, 6) + (v % 2 == 0 ? "N" : "s");
+        ASSERT_TRUE(agrees_with_read_slots(text, lon, lat, lon));
+        ASSERT_TRUE(agrees_with_read_slots(lat, lon, text, lon));
+    }
+    const int edges[] = {0, 1, 9, 10, 59, 60, 99};
+    std::mt19937 random(24);
+    for (int degrees = 0; degrees < 1000; ++degrees) {
+        for (const int minutes : edges) {
+            for (int n = 0; n < 8; ++n) {
+                const int seconds = n < 7 ? edges[n] : static_cast<int>(random() % 100);
+                const std::string text =
+                    digits(degrees, 3) + digits(minutes, 2) + digits(seconds, 2) + "EWew"[n % 4];
+                ASSERT_TRUE(agrees_with_read_slots(lat, text, lat, lon));
+                ASSERT_TRUE(agrees_with_read_slots(lat, lon, lat, text));
+            }
+        }
+    }
+    // Every byte at every position of each slot.
+    const std::string good[4] = {"900000S", "1800000W", "000000n", "0000000e"};
+    for (int slot = 0; slot < 4; ++slot) {
+        for (std::size_t at = 0; at < good[slot].size(); ++at) {
+            for (int byte = 1; byte < 256; ++byte) {
+                std::string texts[4] = {good[0], good[1], good[2], good[3]};
+                texts[slot][at] = static_cast<char>(byte);
+                ASSERT_TRUE(agrees_with_read_slots(texts[0], texts[1], texts[2], texts[3]));
+            }
+        }
+    }
 }
 
 TEST(DecimalDegrees, TwoSpellingsOfOneAngleGiveOneDouble) {

@@ -17,15 +17,45 @@ constexpr std::size_t fixed1_max_chars = 312;
 
 namespace fixed1_detail {
 
+// Any value in any field, exactly.
+char* put_any_field(char* out, double value, int width);
+
+// The eight decimal digits of n < 10^8 as ASCII bytes in the memory order of a word, the
+// highest digit first (lowest byte), computed in the lanes of one register: the halves of
+// four digits, then pairs, then digits, each split by a multiplication that divides exactly
+// in its range (10486 / 2^20 for 100 below 10^4, 103 / 2^10 for 10 below 100).
+inline std::uint64_t digit_bytes(std::uint32_t n) {
+    std::uint64_t x = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007F;
+    x = q | ((x - q * 100) << 16);
+    q = ((x * 103) >> 10) & 0x000F000F000F000F;
+    x = q | ((x - q * 10) << 8);
+    return x | 0x3030303030303030;
+}
+
+// The field of 8 columns for fewer than 10^7 tenths, "dddddd.d" with the zeros before the
+// first digit shown blank, as one word, first byte lowest.
+inline std::uint64_t short_field_word(std::uint32_t tenths) {
+    const std::uint64_t digits = digit_bytes(tenths);
+    // The six digits of the whole number (the first of eight is 0), the point, the tenth.
+    std::uint64_t field = ((digits >> 8) & 0x0000FFFFFFFFFFFF) | (std::uint64_t{'.'} << 48) |
+                          (digits & 0xFF00000000000000);
+    // Digits shown before the point: whole numbers from 10, 100, ... up show one more.
+    const int shown = 1 + (tenths >= 100 ? 1 : 0) + (tenths >= 1000 ? 1 : 0) +
+                      (tenths >= 10000 ? 1 : 0) + (tenths >= 100000 ? 1 : 0) +
+                      (tenths >= 1000000 ? 1 : 0);
+    // Blank the zeros before the first digit shown ('0' ^ 0x10 is ' ').
+    const std::uint64_t blanks = (std::uint64_t{1} << (8 * (6 - shown))) - 1;
+    return field ^ (blanks & 0x1010101010101010);
+}
+
 // Digits of the short fields, built at compile time in fixed_decimal.cpp.
 extern const std::array<std::uint32_t, 1000> high_digit_words;
 extern const std::array<std::uint64_t, 10000> trailing_digits;
 
-// Any value in any field, exactly.
-char* put_any_field(char* out, double value, int width);
-
 // A field of at most 8 columns for fewer than 10^7 tenths: "dddddd.d" built in a register from
 // the digit tables, leading zeros blank, and stored as one word of 8 bytes, first byte lowest.
+// (short_field_word makes the same field without tables, for the batches' vectors.)
 inline char* put_short_field(char* out, std::uint32_t tenths, int width) {
     const std::uint32_t high = tenths / 10000;
     const std::uint32_t low = tenths % 10000;

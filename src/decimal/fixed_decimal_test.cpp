@@ -95,6 +95,26 @@ double from_bits(std::uint64_t bits) {
 }
 
 // Every kind of double, by random bit patterns: all exponents, signs, subnormals, NaNs.
+// Every short field, each tenth below 10^7 in the widths of the result line and none, from
+// the tables and from short_field_word, which splits the digits in the lanes of a register,
+// where one wrong constant spoils a few values.
+TEST(PutFixed1, EveryShortFieldAsPrintfWritesIt) {
+    char text[16];
+    char want[16];
+    for (std::uint32_t tenths = 0; tenths < 10000000; ++tenths) {
+        const int width = tenths % 3 == 0 ? 0 : tenths % 3 == 1 ? 5 : 8;
+        char* const end = fixed1_detail::put_short_field(text, tenths, width);
+        const int length = std::snprintf(want, sizeof want, "%*u.%u", width > 2 ? width - 2 : 0,
+                                         tenths / 10, tenths % 10);
+        ASSERT_EQ(std::string(text, static_cast<std::size_t>(end - text)),
+                  std::string(want, static_cast<std::size_t>(length)))
+            << tenths << " in width " << width;
+        std::snprintf(want, sizeof want, "%6u.%u", tenths / 10, tenths % 10);
+        store_word(text, fixed1_detail::short_field_word(tenths));
+        ASSERT_EQ(std::memcmp(text, want, 8), 0) << tenths;
+    }
+}
+
 TEST(PutFixed1, AgreesWithPrintfOnRandomBitPatterns) {
     std::mt19937_64 random(6);
     for (int i = 0; i < 100000; ++i) {

@@ -7,9 +7,6 @@
 namespace tarvek {
 namespace {
 
-// Typed longitudes 180 degrees apart differ by pi - 3.8e-10 after conversion; this catches them.
-constexpr double opposite_meridian_tolerance_radians = 1e-9;
-
 constexpr double due_north_degrees = 360.0;
 constexpr double due_south_degrees = 180.0;
 

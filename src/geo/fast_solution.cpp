@@ -8,35 +8,7 @@
 namespace tarvek {
 namespace {
 
-// The error bound of the header, term by term (u = 2^-53).
-constexpr double u = 0x1p-53;
-constexpr double moved_angles = 0x1p-49;  // step 1: the angles the forms are exact for
-constexpr double form_relative = 0x1p-45; // step 2: rho
-constexpr double extended_sum = 0x1p-57;  // eps_x
-constexpr double near_form = 0x1p-20;     // below it, step 4
-// Slack for the rounding of the bounds' own arithmetic.
-constexpr double slack = 1 + 0x1p-20;
-
-// Step 3: c against c_ext, the slope of acos, the miles and the three field margins.
-constexpr double far_c_error = (form_relative * (1 + 0x1p-43) + moved_angles * (1 + moved_angles) +
-                                u / 2 + extended_sum + u / 2) *
-                               slack;
-constexpr double far_acos_slope = 0x1p10 * (1 + 0x1p-24);
-// 16 ulps of an angle below 4, and the argument error's share.
-constexpr double acos_error = 16 * 0x1p-51 + 0x1p-60 * far_acos_slope;
-constexpr double far_miles_margin =
-    (earth_radius_miles * (far_acos_slope * far_c_error + 2 * acos_error) + 0x1p-39) * slack;
-constexpr double far_nautical_margin =
-    (far_miles_margin * nautical_miles_per_mile + 0x1p-39) * slack;
-constexpr double far_kilometre_margin = (far_miles_margin / miles_per_kilometre + 0x1p-38) * slack;
-// In tenths, with the rounding of ten times a field below 2^18.
-constexpr double tenths_margin(double margin) {
-    return (10 * margin + 0x1p-36) * slack;
-}
-constexpr double miles_tenths_margin = tenths_margin(far_miles_margin);
-constexpr double nautical_tenths_margin = tenths_margin(far_nautical_margin);
-constexpr double kilometre_tenths_margin = tenths_margin(far_kilometre_margin);
-static_assert(kilometre_tenths_margin < 1e-5, "the margins keep fallbacks rare");
+using namespace fast_bound;
 
 // Step 4: the doubles next to 1 and -1 are 2^-53 apart.
 constexpr double step_near_one = 0x1p-53;
@@ -44,17 +16,9 @@ constexpr double steps_per_unit = 0x1p53;
 // The rounding of the candidate bounds, in steps.
 constexpr double step_slack = 0x1p-10;
 
-// Whether ten times value lies more than margin from a half, so that every value within
-// margin / 10 of it prints the same tenth: the rounded product lies on the same side of each
-// half-integer as the exact one (halves below 2^52 are doubles). NaN fails.
-bool clear_of_half(double value, double margin) {
-    const double tenths = value * 10;
-    if (!(tenths >= 0.0 && tenths < 1e9)) {
-        return false;
-    }
-    const double fraction = tenths - static_cast<double>(static_cast<std::int64_t>(tenths));
-    return std::fabs(fraction - 0.5) > margin;
-}
+} // namespace
+
+namespace {
 
 // The tenths a non-negative value prints, or -1 when ten times it rounds to a half, where the
 // exact value decides and only the extended way tells.
@@ -80,8 +44,9 @@ bool same_print(const PairResult& a, const PairResult& b) {
            kilometres == printed_tenths(b.kilometres);
 }
 
-// Step 4: y is the form of the distance from the nearer of 1 and -1 (side), below near_form.
-bool solve_near(double y, double side, PairResult& result) {
+} // namespace
+
+bool solve_near_distance(double y, double side, PairResult& result) {
     const double moved = (std::sqrt(y * (2 + 0x1p-40)) + moved_angles) * moved_angles * slack;
     const double high =
         ((y * (1 + 2 * form_relative) + moved + extended_sum) * steps_per_unit + step_slack);
@@ -102,8 +67,6 @@ bool solve_near(double y, double side, PairResult& result) {
     return same_print(result, other);
 }
 
-} // namespace
-
 bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& result) {
     CourseTerms t;
     result.course = initial_course(lat1, lon1, lat2, lon2, &t);
@@ -119,16 +82,14 @@ bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& 
     const double one_plus_c = 2 * (cos2_s + (cos2_d - cos2_s) * cos2_h);
 
     if (one_minus_c < near_form) [[unlikely]] {
-        return solve_near(one_minus_c, 1.0, result);
+        return solve_near_distance(one_minus_c, 1.0, result);
     }
     if (one_plus_c < near_form) [[unlikely]] {
-        return solve_near(one_plus_c, -1.0, result);
+        return solve_near_distance(one_plus_c, -1.0, result);
     }
     const double c = one_minus_c <= one_plus_c ? 1 - one_minus_c : one_plus_c - 1;
     set_distance(result, arc_miles(c));
-    return clear_of_half(result.miles, miles_tenths_margin) &&
-           clear_of_half(result.nautical_miles, nautical_tenths_margin) &&
-           clear_of_half(result.kilometres, kilometre_tenths_margin);
+    return far_distance_certain(result.miles, result.nautical_miles, result.kilometres);
 }
 
 } // namespace tarvek

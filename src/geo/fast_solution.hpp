@@ -58,11 +58,80 @@
 // at 16 times what glibc documents, and all three fields are checked with margins that hold
 // the extended value wherever it lies within the bound. Step 3's margins are 1.2e-6 to 2e-6
 // of a tenth: on uniform random pairs about one pair in 100,000 goes the extended way.
+//
+// Terms from other functions. The bound takes nothing of the functions but the model above:
+// the vector kernels (vector_solution.hpp), whose functions follow it, form the same two forms
+// from their own sin, cos and tan, take the far form's acos from their own, and hand a form
+// below 2^-20 to solve_near_distance, whose candidates end in the scalar acos of the
+// definition; each of their answers is as certain as this solution's.
 #pragma once
 
 #include "geo/geo.hpp"
 
+#include <cmath>
+
 namespace tarvek {
+
+// Below it a form takes step 4.
+constexpr double near_form = 0x1p-20;
+
+// The distance's form near +-1 below 2^-20: y the form of the distance from side (1 or -1).
+// Sets the distance fields of result and returns true where step 4 is certain of them.
+bool solve_near_distance(double y, double side, PairResult& result);
+
+// A margin on a value in tenths, with the rounding of ten times a value below 2^18.
+constexpr double tenths_margin(double margin) {
+    return (10 * margin + 0x1p-36) * (1 + 0x1p-20);
+}
+
+// The error bound above, term by term (u = 2^-53), for this solution and the vector kernels.
+namespace fast_bound {
+
+constexpr double u = 0x1p-53;
+constexpr double moved_angles = 0x1p-49;  // step 1: the angles the forms are exact for
+constexpr double form_relative = 0x1p-45; // step 2: rho
+constexpr double extended_sum = 0x1p-57;  // eps_x
+// Slack for the rounding of the bounds' own arithmetic.
+constexpr double slack = 1 + 0x1p-20;
+
+// Step 3: c against c_ext, the slope of acos, the miles and the three field margins.
+constexpr double far_c_error = (form_relative * (1 + 0x1p-43) + moved_angles * (1 + moved_angles) +
+                                u / 2 + extended_sum + u / 2) *
+                               slack;
+constexpr double far_acos_slope = 0x1p10 * (1 + 0x1p-24);
+// 16 ulps of an angle below 4, and the argument error's share.
+constexpr double acos_error = 16 * 0x1p-51 + 0x1p-60 * far_acos_slope;
+constexpr double far_miles_margin =
+    (earth_radius_miles * (far_acos_slope * far_c_error + 2 * acos_error) + 0x1p-39) * slack;
+constexpr double far_nautical_margin =
+    (far_miles_margin * nautical_miles_per_mile + 0x1p-39) * slack;
+constexpr double far_kilometre_margin = (far_miles_margin / miles_per_kilometre + 0x1p-38) * slack;
+constexpr double miles_tenths_margin = tenths_margin(far_miles_margin);
+constexpr double nautical_tenths_margin = tenths_margin(far_nautical_margin);
+constexpr double kilometre_tenths_margin = tenths_margin(far_kilometre_margin);
+static_assert(kilometre_tenths_margin < 1e-5, "the margins keep fallbacks rare");
+
+} // namespace fast_bound
+
+// Whether ten times value lies more than margin from a half, so that every value within
+// margin / 10 of it prints the same tenth: the rounded product lies on the same side of each
+// half-integer as the exact one (halves below 2^52 are doubles). NaN fails. The vector
+// kernels make the same test on the lanes of a vector.
+inline bool clear_of_half(double value, double margin) {
+    const double tenths = value * 10;
+    const bool in_range = tenths >= 0.0 && tenths < 1e9;
+    const double whole = std::trunc(in_range ? tenths : 0.0);
+    return in_range && std::fabs(tenths - whole - 0.5) > margin;
+}
+
+// Step 3: whether the distance fields of result, from a far form, print the extended
+// solution's digits.
+inline bool far_distance_certain(double miles, double nautical_miles, double kilometres) {
+    using namespace fast_bound;
+    return clear_of_half(miles, miles_tenths_margin) &&
+           clear_of_half(nautical_miles, nautical_tenths_margin) &&
+           clear_of_half(kilometres, kilometre_tenths_margin);
+}
 
 // Solves the pair into result and returns true when every printed digit is certain to be the
 // extended solution's; returns false (result unspecified) when the pair must go the extended

@@ -18,6 +18,9 @@ constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
 constexpr double half_pi = 1.5707963267948966;
 
+// Typed longitudes 180 degrees apart differ by pi - 3.8e-10 after conversion; this catches them.
+constexpr double opposite_meridian_tolerance_radians = 1e-9;
+
 // The sphere of the DOS program, and its conversion factors.
 constexpr double earth_radius_miles = 3956.5525;
 constexpr double nautical_miles_per_mile = 0.868976241;

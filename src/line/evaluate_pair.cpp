@@ -1,12 +1,6 @@
 #include "line/evaluate_pair.hpp"
 
 namespace tarvek {
-namespace {
-
-constexpr const char* computation_error_message = "Unknown computation error";
-
-} // namespace
-
 int evaluate_pair(PairReading& pair) {
     if (read_slots(pair.reading) == 0) {
         return 0;

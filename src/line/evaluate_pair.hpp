@@ -6,6 +6,9 @@
 
 namespace tarvek {
 
+// The message of a pair whose distance fails.
+constexpr const char* computation_error_message = "Unknown computation error";
+
 // The state of one pair's evaluation, owned by whoever evaluates it (the one-thread loop's
 // frame, a worker's stack): the reading of its texts and, after a success, its solution.
 struct PairReading {

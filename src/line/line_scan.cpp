@@ -34,10 +34,9 @@ constexpr std::uint64_t high_bits = byte_high_bits;
 constexpr std::size_t full_width_line = 2 * latitude_chars + 2 * longitude_chars + 3;
 static_assert(full_width_line == 33 && latitude_chars == 7 && longitude_chars == 8);
 
-// The layout of nearly every line: four tokens of the full widths, one blank between them and
-// the first 33 characters printable ASCII, which no sscanf blank can be. Checked four words
-// and a byte at a time; stores the tokens and returns true, or returns false and stores
-// nothing. Reads the first 33 characters of line, which must be there.
+} // namespace
+
+// Checked four words and a byte at a time.
 bool scan_full_widths(const char* line, CoordTexts& out) {
     const std::uint64_t words[4] = {load_word(line), load_word(line + 8), load_word(line + 16),
                                     load_word(line + 24)};
@@ -67,8 +66,6 @@ bool scan_full_widths(const char* line, CoordTexts& out) {
     out.longitude2[longitude_chars] = '\0';
     return true;
 }
-
-} // namespace
 
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts) {
     if (length >= full_width_line && scan_full_widths(line, texts)) {

@@ -16,4 +16,14 @@ namespace tarvek {
 // (line_scan_sscanf.cpp).
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts);
 
+// The layout of nearly every line: four tokens of the full widths, one blank between them and
+// the first 33 characters printable ASCII, which no sscanf blank can be. Stores the tokens and
+// returns true, as scan_pair_line would store them, or returns false and stores nothing.
+// Reads the first 33 characters of line, which must be there, and no more. The program's own
+// scan (line_scan.cpp) has it; the reference build's has not.
+bool scan_full_widths(const char* line, CoordTexts& out);
+
+// The characters scan_full_widths reads.
+constexpr std::size_t full_width_line_chars = 33;
+
 } // namespace tarvek

@@ -5,6 +5,7 @@
 #include "decimal/fixed_decimal.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tarvek {
 namespace {
@@ -54,6 +55,73 @@ char* format_result_line(char* out, const CoordTexts& texts, const PairResult& r
     out = put_chars(out, "     ");
     out = put_fixed1(out, result.course, 5);
     return copy_cp437_for_stdout(out, "\xf8\n");
+}
+
+std::int64_t short_field_tenths(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (!((bits >> 63) == 0 && value < 999999.0)) {
+        return -1;
+    }
+    const double scaled = value * 10;
+    const auto whole = static_cast<std::uint32_t>(scaled);
+    const double fraction = scaled - whole;
+    if (fraction == 0.5) {
+        return -1;
+    }
+    return whole + (fraction > 0.5 ? 1 : 0);
+}
+
+namespace {
+
+// A coordinate text of 7 characters and the blank after it, as one word.
+std::uint64_t latitude_word(const char* text) {
+    return (load_word(text) & 0x00FFFFFFFFFFFFFF) | (std::uint64_t{' '} << 56);
+}
+
+constexpr std::uint64_t blanks_word = 0x2020202020202020;
+
+} // namespace
+
+std::size_t result_line_tail(char* tail) {
+    return static_cast<std::size_t>(copy_cp437_for_stdout(tail, "\xf8\n") - tail);
+}
+
+char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
+                            const char* tail, std::size_t tail_size) {
+    // "LAT1 LON1   LAT2 LON2  ", 37 columns, then the fields at 37, 47, 57 and 70.
+    store_word(out, latitude_word(texts.latitude1));
+    store_word(out + 8, load_word(texts.longitude1));
+    store_word(out + 16, blanks_word);
+    store_word(out + 19, latitude_word(texts.latitude2));
+    store_word(out + 27, load_word(texts.longitude2));
+    store_word(out + 35, blanks_word);
+    store_word(out + 37, fields.words[0]);
+    store_word(out + 45, blanks_word);
+    store_word(out + 47, fields.words[1]);
+    store_word(out + 55, blanks_word);
+    store_word(out + 57, fields.words[2]);
+    store_word(out + 65, blanks_word);
+    // The course's 5 columns: the last of the word's 8.
+    store_word(out + 70, fields.words[3] >> 24);
+    std::memcpy(out + 75, tail, tail_size);
+    return out + 75 + tail_size;
+}
+
+char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
+                               const char* tail, std::size_t tail_size) {
+    const std::int64_t tenths[4] = {
+        short_field_tenths(result.miles), short_field_tenths(result.nautical_miles),
+        short_field_tenths(result.kilometres), short_field_tenths(result.course)};
+    // The course's field holds 5 columns below 1000.0; the distances' 8 below 1000000.0.
+    if ((tenths[0] | tenths[1] | tenths[2] | tenths[3]) < 0 || tenths[3] >= 10000) {
+        return format_result_line(out, texts, result);
+    }
+    UsualFields fields;
+    for (int k = 0; k < 4; ++k) {
+        fields.words[k] = fixed1_detail::short_field_word(static_cast<std::uint32_t>(tenths[k]));
+    }
+    return put_usual_result_line(out, texts, fields, tail, tail_size);
 }
 
 static_assert(result_line_bytes <= out_reserve_max);

@@ -6,6 +6,7 @@
 #include "geo/geo.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tarvek {
 
@@ -16,5 +17,32 @@ constexpr std::size_t result_line_bytes = sizeof(CoordTexts) + 16 + 4 * fixed1_m
 // Formats the result line of texts and result into out, as standard output shows it, without
 // a terminating zero; returns the end. out needs result_line_bytes of room.
 char* format_result_line(char* out, const CoordTexts& texts, const PairResult& result);
+
+// format_result_line for a pair read from a line of the usual layout: each text exactly its
+// longest length. The fields then stand at fixed places, and a line whose four numbers are
+// short, non-negative and no tie in their last digit is put together from words; any other
+// goes through format_result_line. tail is what format_result_line ends with, the degree sign
+// and the newline as standard output takes them (result_line_tail), of tail_size bytes.
+char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
+                               const char* tail, std::size_t tail_size);
+
+// The tenths put_fixed1 prints of value in a field of at most 8 columns, or -1 where it goes
+// the exact way: a negative value or negative zero, 999999.0 or more, NaN, or a tie in the
+// last digit.
+std::int64_t short_field_tenths(double value);
+
+// The four fields of a result line as short_field_word makes them: miles, nautical miles,
+// kilometres and the course (below 1000.0).
+struct UsualFields {
+    std::uint64_t words[4];
+};
+
+// The result line of texts, each exactly its longest length, with fields; returns the end.
+char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
+                            const char* tail, std::size_t tail_size);
+
+// The end of every result line, as standard output takes it now; returns its size. tail needs
+// 8 bytes.
+std::size_t result_line_tail(char* tail);
 
 } // namespace tarvek

@@ -1,0 +1,112 @@
+// When a course computed another way is certain to print what initial_course prints.
+//
+// The vector kernels take the course's functions from the math library's vector variants,
+// whose doubles differ from the scalar ones in the last bits, and form the course in double
+// arithmetic without the extended chains. Both ways start from the same doubles: the
+// longitude difference delta, h = delta / 2, the half-sum s and the half-difference d of the
+// colatitudes, computed by the same operations on the same inputs (course_angles), and both
+// take the special meridians (|delta - pi| < 1e-9, h == 0) by the same exact comparisons of
+// the same doubles, which give the course there (360 or 180) without a function: those lanes
+// need no certificate. Elsewhere 0 < h < pi/2 and |d| < pi/2, so tan h > 0 and cos d > 0.
+// u = 2^-53, f = 32u (16 ulps) below.
+//
+// The model. Each function returns g(x + p)(1 + q), |p| <= 2^-60, |q| <= f, as the distance's
+// bound (fast_solution.hpp) takes it, the scalar and the vector functions alike; sin(+-0) is
+// +-0 and atan(+-0) is +-0 exactly in both (tests/libm_accuracy checks all of it).
+//
+// 1. One angle for both. The definition's P = atan(t2) (+ pi where the computed cos s < 0),
+//    t2 ~ cot h cos d / cos s. For every real t != 0, atan(t) + pi [t < 0] = pi/2 - atan(1/t),
+//    and t2 has the sign of the computed cos s (tan h > 0, cos d > 0, the roundings keep
+//    signs): so P = pi/2 - atan(1/t2) plus the errors of atan itself, whichever way the branch
+//    went. The exact P of the given doubles is pi/2 - atan(W), W = tan h cos s / cos d, which
+//    is continuous where cos s changes sign: the two ways need not agree on that sign. The
+//    kernel computes P' = pi/2 - atan(w), w = (tan h * cos s) / cos d. Likewise Q = atan(X),
+//    X = sin d / (tan h sin s): the definition's t1 = 1 / tan h * sin d / sin s, the kernel's
+//    sin d / (tan h * sin s).
+// 2. Relative errors of the arguments of atan. An argument error p moves a function by a
+//    relative r: tan by at most |p| / (sin h cos h) = |p| (1 + tan^2 h) / tan h (r_t), sin s
+//    by |p| |cot s| (r_ss), cos s by |p| |tan s| (r_cs), sin d by |p| |cot d| (r_sd; 0 when
+//    d == 0, where both give sin d = 0 exactly), cos d by |p| |tan d| (r_cd), each to first
+//    order; the kernel computes them from its own function values. With q, the three
+//    functions of each argument, and the roundings (the definition: three of 2^-64 and one of
+//    u; the kernel: two of u):
+//      e_w = r_t + r_cs + r_cd + 3f + 2u    bounds t2 against 1 / W and w against W
+//      e_x = r_t + r_ss + r_sd + 3f + 2u    bounds t1 and the kernel's quotient against X
+//    to first order; a lane whose e_w or e_x exceeds 2^-20 is left to initial_course, and
+//    below that every product of (1 + e_i) and every quotient 1 / (1 + e) stays within
+//    (1 + 2^-17) of the first-order sum, as do the first-order r against the exact ones.
+// 3. Through atan. |atan(x (1 + e)) - atan(x)| <= |x| e / (1 + x^2 (1 - e)^2) <= e / (2 (1 - e))
+//    for every x (the slope 1 / (1 + t^2) between x and x (1 + e)): each way's angle is within
+//    e / 2 (1 + 2^-17) of the exact one, whatever the lane's x. atan's own model adds 2^-60
+//    (p, the slope at most 1) and f pi/2 (q, |atan| < pi/2) to each atan of each way.
+// 4. The angles. |P' - P| <= e_w / 2 (1 + 2^-17) + 2^-60 + f pi/2 + 2^-52 (pi/2 - atan
+//    rounded, below pi) + 2^-53 (the double pi/2, 6.2e-17 short); the definition's P the same
+//    with 2^-52 for its addition of pi and 2^-52 for the double pi (1.3e-16 short) in place
+//    of the last two. Q and Q' each within e_x / 2 (1 + 2^-17) + 2^-60 + f pi/2. So the two
+//    ways' P + Q differ by at most
+//      E_rad = (e_w + e_x)(1 + 2^-17) + 4 * 2^-60 + 4 f pi/2 + 3 * 2^-52 + 2^-53.
+// 5. Degrees. Each later step is a monotone rounding of the same operation in both ways, so
+//    values that differ by x differ by at most x plus one ulp of the result afterwards: P + Q
+//    rounded (below 8: 2^-50), times 57.29577952 (below 360: 2^-44), 360 - B for a course
+//    west (2^-44). The courses differ by at most E = 57.29577952 (E_rad + 2^-50) + 2^-43.
+// 6. The branches after the angle. A lane is certain only where the kernel's B, before the
+//    turn west, exceeds E: the definition's B is then positive too, so it neither prints a
+//    negative zero nor, turned west, goes past 360 into its wrap; and only where ten times the
+//    course, rounded (2^-36), lies more than 10 E from a half (clear_of_half with
+//    tenths_margin(E)): both courses then round to the same tenth.
+//
+// Why the fallback is conservative: the library is taken at 16 times the 1 ulp the scalar
+// functions document and 4 times what the vector ones do, every term is bounded from above,
+// and E carries a further factor of 1 + 2^-10 for the bound's own arithmetic. On uniform pairs
+// E is about 1e-12 degrees, far below the 0.05 a tenth leaves: lanes fall back only next to
+// the poles (a course within E of due north) and where a course lies on a rounding boundary.
+#pragma once
+
+#include "geo/fast_solution.hpp"
+#include "geo/geo.hpp"
+#include "geo/point_pair.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace tarvek {
+
+// The constants of the argument above.
+constexpr double course_u = 0x1p-53;
+constexpr double course_f = 32 * course_u;
+constexpr double course_argument_error = 0x1p-60;
+constexpr double course_largest_relative = 0x1p-20;
+constexpr double course_second_order = 1 + 0x1p-17;
+constexpr double course_bound_slack = 1 + 0x1p-10;
+constexpr double course_fixed_relative = 3 * course_f + 2 * course_u;
+constexpr double course_fixed_radians =
+    4 * course_argument_error + 4 * course_f * half_pi + 3 * 0x1p-52 + 0x1p-53;
+
+// Step 2 to 5: the bound E in degrees on how far a course from the kernel's function values
+// lies from initial_course's, or infinity where a relative term exceeds 2^-20 (d_is_zero:
+// d == 0.0 exactly). The vector kernels make the same computation on the lanes of a vector.
+inline double course_error_degrees(double tan_h, double sin_s, double cos_s, double sin_d,
+                                   double cos_d, bool d_is_zero) {
+    const double p = course_argument_error;
+    const double r_t = p * (1 + tan_h * tan_h) / tan_h;
+    const double r_ss = p * std::fabs(cos_s / sin_s);
+    const double r_cs = p * std::fabs(sin_s / cos_s);
+    // Selections of values, not of divisions, so that no division stands in a branch.
+    const double r_sd = p * std::fabs(cos_d / (d_is_zero ? 1.0 : sin_d)) * (d_is_zero ? 0.0 : 1.0);
+    const double r_cd = p * std::fabs(sin_d / cos_d);
+    const double e_w = r_t + r_cs + r_cd + course_fixed_relative;
+    const double e_x = r_t + r_ss + r_sd + course_fixed_relative;
+    const double radians = (e_w + e_x) * course_second_order + course_fixed_radians;
+    const double error = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
+    // NaN fails here too.
+    const bool small = e_w <= course_largest_relative && e_x <= course_largest_relative;
+    return small ? error : std::numeric_limits<double>::infinity();
+}
+
+// Step 6: whether course (before_west: the course before the turn west, the same where it
+// did not turn) prints the tenth of initial_course when they differ by at most error.
+inline bool course_certain(double course, double before_west, double error) {
+    return before_west > error && clear_of_half(course, tenths_margin(error));
+}
+
+} // namespace tarvek

@@ -1,0 +1,443 @@
+#include "geo/vector_solution.hpp"
+
+#include "geo/course_certificate.hpp"
+#include "geo/fast_solution.hpp"
+#include "geo/geo.hpp"
+#include "geo/point_pair.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
+// The vector kernels need the math library's vector functions, which glibc has on x86-64;
+// every other build has the scalar kernel alone.
+#if defined(TARVEK_VECTOR_MATH) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TARVEK_X86_VECTORS 1
+#include <immintrin.h>
+#else
+#define TARVEK_X86_VECTORS 0
+#endif
+
+namespace tarvek {
+
+// The kernel the tests force, or -1.
+int forced_vector_kernel = -1;
+
+const char* vector_kernel_name(VectorKernel kernel) {
+    switch (kernel) {
+    case VectorKernel::avx512:
+        return "avx512";
+    case VectorKernel::avx2:
+        return "avx2";
+    case VectorKernel::scalar:
+        break;
+    }
+    return "scalar";
+}
+
+bool vector_kernel_runs(VectorKernel kernel) {
+    switch (kernel) {
+    case VectorKernel::scalar:
+        return true;
+#if TARVEK_X86_VECTORS
+    case VectorKernel::avx2:
+        return __builtin_cpu_supports("avx2") != 0;
+    case VectorKernel::avx512:
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+#else
+    case VectorKernel::avx2:
+    case VectorKernel::avx512:
+        return false;
+#endif
+    }
+    return false;
+}
+
+VectorKernel chosen_vector_kernel() {
+    if (forced_vector_kernel >= 0 && forced_vector_kernel < vector_kernel_count) {
+        return static_cast<VectorKernel>(forced_vector_kernel);
+    }
+    for (const VectorKernel kernel : {VectorKernel::avx512, VectorKernel::avx2}) {
+        if (vector_kernel_runs(kernel)) {
+            return kernel;
+        }
+    }
+    return VectorKernel::scalar;
+}
+
+namespace {
+
+void solve_lane(PairBatch& batch, std::size_t k) {
+    batch.certified[k] = false;
+    batch.solved[k] =
+        solve_pair(batch.lat1[k], batch.lon1[k], batch.lat2[k], batch.lon2[k], batch.results[k]);
+}
+
+void solve_scalar(PairBatch& batch) {
+    for (std::size_t k = 0; k < batch.count; ++k) {
+        solve_lane(batch, k);
+    }
+}
+
+#if TARVEK_X86_VECTORS
+
+// Operations on the lanes of a vector (Math::doubles, the masks Math::masks), written as
+// macros: a function taking or giving such a vector would pass it by another convention
+// outside the kernels' instructions. A scalar operand becomes a vector by the addition of
+// zero, which keeps every value but turns -0.0 into 0.0; no selection below depends on it.
+#define TARVEK_LOAD(name, from)                                                                    \
+    doubles name;                                                                                  \
+    std::memcpy(&name, from, sizeof name)
+#define TARVEK_SELECT(mask, a, b)                                                                  \
+    ((doubles)(((masks)(zero + (a)) & (mask)) | ((masks)(zero + (b)) & ~(mask))))
+#define TARVEK_FABS(x) ((doubles)((masks)(x) & ~sign_bit))
+// clear_of_half (fast_solution.hpp) of each lane.
+#define TARVEK_CLEAR_OF_HALF(value, margin, result)                                                \
+    {                                                                                              \
+        const doubles tenths = (value)*10;                                                         \
+        const masks in_range = (tenths >= 0.0) & (tenths < 1e9);                                   \
+        const doubles taken = TARVEK_SELECT(in_range, tenths, 0.0);                                \
+        const doubles whole =                                                                      \
+            __builtin_convertvector(__builtin_convertvector(taken, masks), doubles);               \
+        result = in_range & (TARVEK_FABS(tenths - whole - 0.5) > (margin));                        \
+    }
+
+// One block of lanes: the course's angles as course_angles has them, the functions in
+// vectors (Math: the lanes and the vector functions of one kernel), the two forms of the
+// distance as solve_fast has them, the certificates, and each lane answered or left to
+// solve_pair. Every operation is the scalar one's on each lane, in the same order. Inlined
+// into each kernel's function, so that it is compiled for that kernel's instructions.
+template <typename Math>
+[[gnu::always_inline]] inline void solve_block(PairBatch& batch, std::size_t first) {
+    using doubles = typename Math::doubles;
+    using masks = typename Math::masks;
+    constexpr std::size_t w = Math::lanes;
+    constexpr std::int64_t sign_bit = std::int64_t{1} << 63;
+    alignas(64) const double zeros[w] = {};
+    TARVEK_LOAD(zero, zeros);
+
+    // The lanes past the batch's count repeat its first lane of the block.
+    alignas(64) double lat1_in[w];
+    alignas(64) double lon1_in[w];
+    alignas(64) double lat2_in[w];
+    alignas(64) double lon2_in[w];
+    for (std::size_t i = 0; i < w; ++i) {
+        const std::size_t k = first + i < batch.count ? first + i : first;
+        lat1_in[i] = batch.lat1[k];
+        lon1_in[i] = batch.lon1[k];
+        lat2_in[i] = batch.lat2[k];
+        lon2_in[i] = batch.lon2[k];
+    }
+    TARVEK_LOAD(lat1, lat1_in);
+    TARVEK_LOAD(lon1, lon1_in);
+    TARVEK_LOAD(lat2, lat2_in);
+    TARVEK_LOAD(lon2, lon2_in);
+
+    // course_angles, operation for operation.
+    const doubles difference = TARVEK_FABS(lon1 - lon2);
+    const masks crossed = difference > pi;
+    const doubles delta = TARVEK_SELECT(crossed, two_pi - difference, difference);
+    const doubles a = half_pi - lat1;
+    const doubles b = half_pi - lat2;
+    const doubles h = delta / 2;
+    const doubles s = (a + b) / 2;
+    const doubles d = (b - a) / 2;
+    // The special meridians, where initial_course takes its course from exact comparisons of
+    // the same doubles: over a pole, due north or due south by which pole is nearer the route;
+    // on one meridian, north where the second point is no further south.
+    const masks opposite = TARVEK_FABS(delta - pi) < opposite_meridian_tolerance_radians;
+    const masks one_meridian = ~opposite & (h == 0.0);
+    const masks special = opposite | one_meridian;
+    const masks south1 = lat1 < 0.0;
+    const masks south2 = lat2 < 0.0;
+    const masks over_north = (south1 & ~south2 & (TARVEK_FABS(lat1) <= lat2)) |
+                             (~south1 & ~south2) |
+                             (~south1 & south2 & ~(TARVEK_FABS(lat2) >= lat1));
+    const masks due_north = (opposite & over_north) | (one_meridian & (lat1 <= lat2));
+    const doubles special_course = TARVEK_SELECT(due_north, 360.0, 180.0);
+
+    alignas(64) double args[w];
+    alignas(64) double values[w];
+    const auto apply = [&](void (*function)(const double*, double*), const doubles& x) {
+        std::memcpy(args, &x, sizeof x);
+        function(args, values);
+    };
+    apply(Math::tan, h);
+    TARVEK_LOAD(tan_h, values);
+    apply(Math::sin, s);
+    TARVEK_LOAD(sin_s, values);
+    apply(Math::cos, s);
+    TARVEK_LOAD(cos_s, values);
+    apply(Math::sin, d);
+    TARVEK_LOAD(sin_d, values);
+    apply(Math::cos, d);
+    TARVEK_LOAD(cos_d, values);
+
+    // The forms of solve_fast, and the arguments of the course's two atan.
+    const doubles tan2_h = tan_h * tan_h;
+    const doubles cos2_h = 1.0 / (1.0 + tan2_h);
+    const doubles sin2_h = tan2_h * cos2_h;
+    const doubles sin2_s = sin_s * sin_s;
+    const doubles cos2_s = cos_s * cos_s;
+    const doubles sin2_d = sin_d * sin_d;
+    const doubles cos2_d = cos_d * cos_d;
+    const doubles one_minus_c = 2 * (sin2_d + (sin2_s - sin2_d) * sin2_h);
+    const doubles one_plus_c = 2 * (cos2_s + (cos2_d - cos2_s) * cos2_h);
+    const doubles c = TARVEK_SELECT(one_minus_c <= one_plus_c, 1 - one_minus_c, one_plus_c - 1);
+    apply(Math::atan, tan_h * cos_s / cos_d);
+    TARVEK_LOAD(atan_w, values);
+    apply(Math::atan, sin_d / (tan_h * sin_s));
+    TARVEK_LOAD(atan_x, values);
+    apply(Math::acos, c);
+    TARVEK_LOAD(arc, values);
+
+    // course_error_degrees and course_certain (course_certificate.hpp).
+    const doubles before_west = (half_pi - atan_w + atan_x) * degrees_per_radian;
+    const masks west = ((lon1 > lon2) & ~crossed) | ((lon1 < lon2) & crossed);
+    const doubles turned = TARVEK_SELECT(west, 360.0 - before_west, before_west);
+    const double p = course_argument_error;
+    const doubles r_t = p * (1 + tan_h * tan_h) / tan_h;
+    const doubles r_ss = p * TARVEK_FABS(cos_s / sin_s);
+    const doubles r_cs = p * TARVEK_FABS(sin_s / cos_s);
+    const masks d_zero = d == 0.0;
+    const doubles r_sd = p * TARVEK_FABS(cos_d / TARVEK_SELECT(d_zero, 1.0, sin_d)) *
+                         TARVEK_SELECT(d_zero, 0.0, 1.0);
+    const doubles r_cd = p * TARVEK_FABS(sin_d / cos_d);
+    const doubles e_w = r_t + r_cs + r_cd + course_fixed_relative;
+    const doubles e_x = r_t + r_ss + r_sd + course_fixed_relative;
+    const doubles radians = (e_w + e_x) * course_second_order + course_fixed_radians;
+    const doubles bound = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
+    const masks small = (e_w <= course_largest_relative) & (e_x <= course_largest_relative);
+    const doubles error = TARVEK_SELECT(small, bound, std::numeric_limits<double>::infinity());
+    masks course_clear;
+    TARVEK_CLEAR_OF_HALF(turned, (10 * error + 0x1p-36) * (1 + 0x1p-20), course_clear);
+    const masks course_good = special | ((before_west > error) & course_clear);
+    const doubles course = TARVEK_SELECT(special, special_course, turned);
+    // The special meridians' courses are initial_course's exactly.
+    const doubles course_bound = TARVEK_SELECT(special, 0.0, error);
+
+    // far_distance_certain (fast_solution.hpp); the near form goes lane by lane below.
+    const doubles miles = arc * earth_radius_miles;
+    const doubles nautical_miles = miles * nautical_miles_per_mile;
+    const doubles kilometres = miles / miles_per_kilometre;
+    masks miles_clear;
+    masks nautical_clear;
+    masks kilometres_clear;
+    TARVEK_CLEAR_OF_HALF(miles, fast_bound::miles_tenths_margin, miles_clear);
+    TARVEK_CLEAR_OF_HALF(nautical_miles, fast_bound::nautical_tenths_margin, nautical_clear);
+    TARVEK_CLEAR_OF_HALF(kilometres, fast_bound::kilometre_tenths_margin, kilometres_clear);
+    const masks near = (one_minus_c < near_form) | (one_plus_c < near_form);
+    const masks good = course_good & (near | (miles_clear & nautical_clear & kilometres_clear));
+
+    alignas(64) double out_course[w];
+    alignas(64) double out_error[w];
+    alignas(64) double out_miles[w];
+    alignas(64) double out_nautical[w];
+    alignas(64) double out_kilometres[w];
+    alignas(64) double out_minus[w];
+    alignas(64) double out_plus[w];
+    alignas(64) std::int64_t out_near[w];
+    alignas(64) std::int64_t out_good[w];
+    std::memcpy(out_course, &course, sizeof course);
+    std::memcpy(out_error, &course_bound, sizeof course_bound);
+    std::memcpy(out_miles, &miles, sizeof miles);
+    std::memcpy(out_nautical, &nautical_miles, sizeof nautical_miles);
+    std::memcpy(out_kilometres, &kilometres, sizeof kilometres);
+    std::memcpy(out_minus, &one_minus_c, sizeof one_minus_c);
+    std::memcpy(out_plus, &one_plus_c, sizeof one_plus_c);
+    std::memcpy(out_near, &near, sizeof near);
+    std::memcpy(out_good, &good, sizeof good);
+
+    const std::size_t lanes = batch.count - first < w ? batch.count - first : w;
+    for (std::size_t i = 0; i < lanes; ++i) {
+        const std::size_t k = first + i;
+        PairResult& result = batch.results[k];
+        bool answered = out_good[i] != 0;
+        if (answered && out_near[i] != 0) [[unlikely]] {
+            result.course = out_course[i];
+            answered = out_minus[i] < near_form ? solve_near_distance(out_minus[i], 1.0, result)
+                                                : solve_near_distance(out_plus[i], -1.0, result);
+        } else if (answered) {
+            result = {out_miles[i], out_nautical[i], out_kilometres[i], out_course[i]};
+        }
+        batch.course_error[k] = out_error[i];
+        if (answered) {
+            batch.solved[k] = Solved::fast;
+            batch.certified[k] = true;
+        } else {
+            solve_lane(batch, k);
+        }
+    }
+}
+
+#undef TARVEK_CLEAR_OF_HALF
+#undef TARVEK_FABS
+#undef TARVEK_SELECT
+#undef TARVEK_LOAD
+
+// The vector functions of the math library, in the vector ABI's names.
+extern "C" {
+__attribute__((target("avx512f"))) __m512d _ZGVeN8v_sin(__m512d);
+__attribute__((target("avx512f"))) __m512d _ZGVeN8v_cos(__m512d);
+__attribute__((target("avx512f"))) __m512d _ZGVeN8v_tan(__m512d);
+__attribute__((target("avx512f"))) __m512d _ZGVeN8v_atan(__m512d);
+__attribute__((target("avx512f"))) __m512d _ZGVeN8v_acos(__m512d);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_tan(__m256d);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_atan(__m256d);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_acos(__m256d);
+}
+
+#define TARVEK_AVX512_FUNCTION(name, function)                                                     \
+    __attribute__((target("avx512f"))) static void name(const double* x, double* y) {              \
+        _mm512_store_pd(y, function(_mm512_load_pd(x)));                                           \
+    }
+#define TARVEK_AVX2_FUNCTION(name, function)                                                       \
+    __attribute__((target("avx2"))) static void name(const double* x, double* y) {                 \
+        _mm256_store_pd(y, function(_mm256_load_pd(x)));                                           \
+    }
+
+struct Avx512Math {
+    static constexpr std::size_t lanes = 8;
+    using doubles = double __attribute__((vector_size(64)));
+    using masks = std::int64_t __attribute__((vector_size(64)));
+    TARVEK_AVX512_FUNCTION(sin, _ZGVeN8v_sin)
+    TARVEK_AVX512_FUNCTION(cos, _ZGVeN8v_cos)
+    TARVEK_AVX512_FUNCTION(tan, _ZGVeN8v_tan)
+    TARVEK_AVX512_FUNCTION(atan, _ZGVeN8v_atan)
+    TARVEK_AVX512_FUNCTION(acos, _ZGVeN8v_acos)
+};
+
+struct Avx2Math {
+    static constexpr std::size_t lanes = 4;
+    using doubles = double __attribute__((vector_size(32)));
+    using masks = std::int64_t __attribute__((vector_size(32)));
+    TARVEK_AVX2_FUNCTION(sin, _ZGVdN4v_sin)
+    TARVEK_AVX2_FUNCTION(cos, _ZGVdN4v_cos)
+    TARVEK_AVX2_FUNCTION(tan, _ZGVdN4v_tan)
+    TARVEK_AVX2_FUNCTION(atan, _ZGVdN4v_atan)
+    TARVEK_AVX2_FUNCTION(acos, _ZGVdN4v_acos)
+};
+
+__attribute__((target("avx512f,avx512dq"))) void solve_avx512(PairBatch& batch) {
+    for (std::size_t first = 0; first < batch.count; first += Avx512Math::lanes) {
+        solve_block<Avx512Math>(batch, first);
+    }
+}
+
+__attribute__((target("avx2"))) void solve_avx2(PairBatch& batch) {
+    for (std::size_t first = 0; first < batch.count; first += Avx2Math::lanes) {
+        solve_block<Avx2Math>(batch, first);
+    }
+}
+
+// count values of x through one kernel's function, a block of lanes at a time.
+template <typename Math>
+[[gnu::always_inline]] inline void apply(VectorFunction function, const double* x, double* y,
+                                         std::size_t count) {
+    constexpr std::size_t w = Math::lanes;
+    for (std::size_t first = 0; first < count; first += w) {
+        alignas(64) double in[w];
+        alignas(64) double out[w];
+        for (std::size_t i = 0; i < w; ++i) {
+            in[i] = first + i < count ? x[first + i] : x[first];
+        }
+        switch (function) {
+        case VectorFunction::sin:
+            Math::sin(in, out);
+            break;
+        case VectorFunction::cos:
+            Math::cos(in, out);
+            break;
+        case VectorFunction::tan:
+            Math::tan(in, out);
+            break;
+        case VectorFunction::atan:
+            Math::atan(in, out);
+            break;
+        case VectorFunction::acos:
+            Math::acos(in, out);
+            break;
+        }
+        for (std::size_t i = 0; i < w && first + i < count; ++i) {
+            y[first + i] = out[i];
+        }
+    }
+}
+
+__attribute__((target("avx512f,avx512dq"))) void
+apply_avx512(VectorFunction function, const double* x, double* y, std::size_t count) {
+    apply<Avx512Math>(function, x, y, count);
+}
+
+__attribute__((target("avx2"))) void apply_avx2(VectorFunction function, const double* x, double* y,
+                                                std::size_t count) {
+    apply<Avx2Math>(function, x, y, count);
+}
+
+#endif
+
+double scalar_function(VectorFunction function, double x) {
+    switch (function) {
+    case VectorFunction::sin:
+        return std::sin(x);
+    case VectorFunction::cos:
+        return std::cos(x);
+    case VectorFunction::tan:
+        return std::tan(x);
+    case VectorFunction::atan:
+        return std::atan(x);
+    case VectorFunction::acos:
+        break;
+    }
+    return std::acos(x);
+}
+
+} // namespace
+
+void vector_function(VectorKernel kernel, VectorFunction function, const double* x, double* y,
+                     std::size_t count) {
+    switch (kernel) {
+#if TARVEK_X86_VECTORS
+    case VectorKernel::avx512:
+        apply_avx512(function, x, y, count);
+        return;
+    case VectorKernel::avx2:
+        apply_avx2(function, x, y, count);
+        return;
+#else
+    case VectorKernel::avx512:
+    case VectorKernel::avx2:
+#endif
+    case VectorKernel::scalar:
+        break;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        y[i] = scalar_function(function, x[i]);
+    }
+}
+
+void solve_batch(VectorKernel kernel, PairBatch& batch) {
+    switch (kernel) {
+#if TARVEK_X86_VECTORS
+    case VectorKernel::avx512:
+        solve_avx512(batch);
+        return;
+    case VectorKernel::avx2:
+        solve_avx2(batch);
+        return;
+#else
+    case VectorKernel::avx512:
+    case VectorKernel::avx2:
+#endif
+    case VectorKernel::scalar:
+        break;
+    }
+    solve_scalar(batch);
+}
+
+} // namespace tarvek

@@ -1,0 +1,70 @@
+// Usual lines evaluated many at a time: a batch of lines of the usual layout, whose pairs are
+// read one by one and solved together (vector_solution.hpp). Every line of another kind, and
+// every line of the reference build, goes through evaluate_line as before; a caller empties
+// its batch before such a line, so that both streams keep the order of the lines.
+#pragma once
+
+#include "geo/vector_solution.hpp"
+#include "line/evaluate_pair.hpp"
+#include "line/result_line.hpp"
+
+#include <array>
+#include <cstddef>
+
+namespace tarvek {
+
+// Test builds turn the batches off: every line then goes through evaluate_line, the loop as
+// it was before the batches, for the tests to compare the batches with.
+extern bool test_batches_off;
+
+// The lines of one batch, in input order, and what evaluating them gave. Owned by whoever
+// reads the lines: the one-thread loop's frame, a worker's stack.
+struct LineBatch {
+    VectorKernel kernel = chosen_vector_kernel();
+    // Read once: a global read for every line would share a cache line with what the threads
+    // write.
+    bool off = test_batches_off;
+    std::size_t count = 0;
+    std::array<PairReading, batch_pairs> lanes;
+    // After evaluate_batch: each lane's message, or nullptr where its result is in its lane.
+    std::array<const char*, batch_pairs> messages{};
+    // After evaluate_batch: each result's fields, where they are short (ready).
+    std::array<UsualFields, batch_pairs> fields;
+    std::array<bool, batch_pairs> fields_ready{};
+    PairBatch pairs;
+    std::array<std::size_t, batch_pairs> pair_lanes{}; // the lane of each pair in pairs
+};
+
+// Takes line, whose first length characters can be read, into the batch, which must not be
+// full, when it is a line of the usual layout that is no comment: its texts as the scan
+// stores them. Reads at most the first 33 characters. Returns false, the batch unchanged, for
+// every other line, and for every line in the builds without batches.
+bool take_usual_line(LineBatch& batch, const char* line, std::size_t length);
+
+inline bool batch_full(const LineBatch& batch) {
+    return batch.count == batch_pairs;
+}
+
+// Evaluates the lines of the batch, each as evaluate_pair would: its message, or its result
+// in its lane with its texts folded. The count stays; the caller hands out the lanes in
+// order and empties the batch.
+void evaluate_batch(LineBatch& batch);
+
+// The four fields' values of a batch's results, a field after another: miles, nautical miles,
+// kilometres, course.
+struct FieldValues {
+    alignas(64) double values[4][batch_pairs];
+};
+
+// The fields of the first count results of in as format_usual_result_line finds them: their
+// words, and whether all four are short (the course below 1000.0), in the lanes of kernel's
+// vectors; what evaluate_batch gives put_batch_result.
+void usual_fields(VectorKernel kernel, const FieldValues& in, std::size_t count,
+                  UsualFields* fields, bool* ready);
+
+// The result line of lane, a lane with a result, as format_result_line writes it; tail and
+// tail_size as result_line_tail gives them. Returns the end.
+char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
+                       std::size_t tail_size);
+
+} // namespace tarvek
