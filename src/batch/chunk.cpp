@@ -1,9 +1,7 @@
 #include "batch/chunk.hpp"
 
-#include "console/console.hpp"
 #include "line/batch_lines.hpp"
 #include "line/pair_line.hpp"
-#include "report/printed_line.hpp"
 
 #include <cstring>
 
@@ -26,16 +24,14 @@ std::size_t chunk_look_back() {
     return std::max(chunk_text_capacity() / 4, piece_chars);
 }
 
-namespace {
-
-// Copies the piece of a line that text starts with into line, as read_line hands it out with
-// its terminating zero; returns its length.
 std::size_t copy_piece(const char* text, std::size_t size, char (&line)[line_buffer_bytes]) {
     const std::size_t take = piece_length(text, size, piece_chars);
     std::memcpy(line, text, take);
     line[take] = '\0';
     return take;
 }
+
+namespace {
 
 // The lines of a chunk, collected as the one-thread loop would print them. The worker keeps
 // them here, on its own stack, and hands them to the chunk when it is done: counters written
@@ -83,28 +79,6 @@ struct CollectedLine {
         out_size = static_cast<std::size_t>(end - out);
     }
 };
-
-// Evaluates and prints pieces of text on this thread, as the one-thread loop does, with
-// line_number the number of the line before them; false once a write has failed.
-bool print_pieces(const char* text, std::size_t size, int echo, unsigned long long& line_number) {
-    PrintedLine out{line_number};
-    PairReading pair;
-    char line[line_buffer_bytes];
-    for (std::size_t at = 0; at < size;) {
-        if (output_failed()) {
-            return false;
-        }
-        const std::size_t take = copy_piece(text + at, size - at, line);
-        at += take;
-        ++line_number;
-        evaluate_line(line, take, echo, pair, out);
-    }
-    return true;
-}
-
-} // namespace
-
-namespace {
 
 // The usual lines of a chunk taken and not yet evaluated: where each starts in the chunk's
 // text, and the pieces before it.
@@ -204,48 +178,6 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     chunk.messages = out.messages;
     chunk.message_count = out.message_count;
     chunk.evaluated = at;
-}
-
-namespace {
-
-// The output of a chunk with messages: the text between the marks, each mark's message at its
-// place. False once a write has failed.
-bool write_marked_output(const Chunk& chunk, unsigned long long line_base) {
-    const char* at = chunk.out;
-    const char* const end = chunk.out + chunk.out_size;
-    for (;;) {
-        const void* found = std::memchr(at, '\0', static_cast<std::size_t>(end - at));
-        const char* const mark = found != nullptr ? static_cast<const char*>(found) : end;
-        out_write(at, static_cast<std::size_t>(mark - at));
-        if (output_failed()) {
-            return false;
-        }
-        if (mark == end) {
-            return true;
-        }
-        ChunkLine line;
-        std::memcpy(&line, mark + 2, sizeof line);
-        print_line_error(line_base + line, chunk.messages[static_cast<unsigned char>(mark[1])]);
-        at = mark + mark_bytes;
-    }
-}
-
-} // namespace
-
-// Nothing of a line after a failed write goes out, as in the one-thread loop.
-bool write_chunk(const Chunk& chunk, int echo, unsigned long long& line_base) {
-    // Most chunks hold no message, and then no mark: their output goes out whole, unsearched.
-    if (chunk.message_count == 0) {
-        out_write(chunk.out, chunk.out_size);
-        if (output_failed()) {
-            return false;
-        }
-    } else if (!write_marked_output(chunk, line_base)) {
-        return false;
-    }
-    line_base += chunk.pieces;
-    return print_pieces(chunk.text + chunk.evaluated, chunk.size - chunk.evaluated, echo,
-                        line_base);
 }
 
 const char* last_newline(const char* text, std::size_t size) {

@@ -72,6 +72,11 @@ struct alignas(64) Chunk {
     bool done = false;             // evaluated; guarded by the pool's mutex
 };
 
+// Copies the piece of a line that text starts with into line, as read_line hands it out with
+// its terminating zero; returns its length. The one cut of a piece, for the workers and the
+// writer alike.
+std::size_t copy_piece(const char* text, std::size_t size, char (&line)[line_buffer_bytes]);
+
 // Reads size bytes at offset into buffer as far as they go; the bytes read, and whether the
 // file ended before them or a read failed.
 struct RawRead {

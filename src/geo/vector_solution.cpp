@@ -4,70 +4,15 @@
 #include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
 #include "geo/point_pair.hpp"
+#include "geo/vector_math.hpp"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 
-// The vector kernels need the math library's vector functions, which glibc has on x86-64;
-// every other build has the scalar kernel alone.
-#if defined(TARVEK_VECTOR_MATH) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TARVEK_X86_VECTORS 1
-#include <immintrin.h>
-#else
-#define TARVEK_X86_VECTORS 0
-#endif
-
 namespace tarvek {
-
-// The kernel the tests force, or -1.
-int forced_vector_kernel = -1;
-
-const char* vector_kernel_name(VectorKernel kernel) {
-    switch (kernel) {
-    case VectorKernel::avx512:
-        return "avx512";
-    case VectorKernel::avx2:
-        return "avx2";
-    case VectorKernel::scalar:
-        break;
-    }
-    return "scalar";
-}
-
-bool vector_kernel_runs(VectorKernel kernel) {
-    switch (kernel) {
-    case VectorKernel::scalar:
-        return true;
-#if TARVEK_X86_VECTORS
-    case VectorKernel::avx2:
-        return __builtin_cpu_supports("avx2") != 0;
-    case VectorKernel::avx512:
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
-#else
-    case VectorKernel::avx2:
-    case VectorKernel::avx512:
-        return false;
-#endif
-    }
-    return false;
-}
-
-VectorKernel chosen_vector_kernel() {
-    if (forced_vector_kernel >= 0 && forced_vector_kernel < vector_kernel_count) {
-        return static_cast<VectorKernel>(forced_vector_kernel);
-    }
-    for (const VectorKernel kernel : {VectorKernel::avx512, VectorKernel::avx2}) {
-        if (vector_kernel_runs(kernel)) {
-            return kernel;
-        }
-    }
-    return VectorKernel::scalar;
-}
-
 namespace {
 
 void solve_lane(PairBatch& batch, std::size_t k) {
@@ -278,51 +223,6 @@ template <typename Math>
 #undef TARVEK_SELECT
 #undef TARVEK_LOAD
 
-// The vector functions of the math library, in the vector ABI's names.
-extern "C" {
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_sin(__m512d);
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_cos(__m512d);
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_tan(__m512d);
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_atan(__m512d);
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_acos(__m512d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_tan(__m256d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_atan(__m256d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_acos(__m256d);
-}
-
-#define TARVEK_AVX512_FUNCTION(name, function)                                                     \
-    __attribute__((target("avx512f"))) static void name(const double* x, double* y) {              \
-        _mm512_store_pd(y, function(_mm512_load_pd(x)));                                           \
-    }
-#define TARVEK_AVX2_FUNCTION(name, function)                                                       \
-    __attribute__((target("avx2"))) static void name(const double* x, double* y) {                 \
-        _mm256_store_pd(y, function(_mm256_load_pd(x)));                                           \
-    }
-
-struct Avx512Math {
-    static constexpr std::size_t lanes = 8;
-    using doubles = double __attribute__((vector_size(64)));
-    using masks = std::int64_t __attribute__((vector_size(64)));
-    TARVEK_AVX512_FUNCTION(sin, _ZGVeN8v_sin)
-    TARVEK_AVX512_FUNCTION(cos, _ZGVeN8v_cos)
-    TARVEK_AVX512_FUNCTION(tan, _ZGVeN8v_tan)
-    TARVEK_AVX512_FUNCTION(atan, _ZGVeN8v_atan)
-    TARVEK_AVX512_FUNCTION(acos, _ZGVeN8v_acos)
-};
-
-struct Avx2Math {
-    static constexpr std::size_t lanes = 4;
-    using doubles = double __attribute__((vector_size(32)));
-    using masks = std::int64_t __attribute__((vector_size(32)));
-    TARVEK_AVX2_FUNCTION(sin, _ZGVdN4v_sin)
-    TARVEK_AVX2_FUNCTION(cos, _ZGVdN4v_cos)
-    TARVEK_AVX2_FUNCTION(tan, _ZGVdN4v_tan)
-    TARVEK_AVX2_FUNCTION(atan, _ZGVdN4v_atan)
-    TARVEK_AVX2_FUNCTION(acos, _ZGVdN4v_acos)
-};
-
 __attribute__((target("avx512f,avx512dq"))) void solve_avx512(PairBatch& batch) {
     for (std::size_t first = 0; first < batch.count; first += Avx512Math::lanes) {
         solve_block<Avx512Math>(batch, first);
@@ -335,91 +235,9 @@ __attribute__((target("avx2"))) void solve_avx2(PairBatch& batch) {
     }
 }
 
-// count values of x through one kernel's function, a block of lanes at a time.
-template <typename Math>
-[[gnu::always_inline]] inline void apply(VectorFunction function, const double* x, double* y,
-                                         std::size_t count) {
-    constexpr std::size_t w = Math::lanes;
-    for (std::size_t first = 0; first < count; first += w) {
-        alignas(64) double in[w];
-        alignas(64) double out[w];
-        for (std::size_t i = 0; i < w; ++i) {
-            in[i] = first + i < count ? x[first + i] : x[first];
-        }
-        switch (function) {
-        case VectorFunction::sin:
-            Math::sin(in, out);
-            break;
-        case VectorFunction::cos:
-            Math::cos(in, out);
-            break;
-        case VectorFunction::tan:
-            Math::tan(in, out);
-            break;
-        case VectorFunction::atan:
-            Math::atan(in, out);
-            break;
-        case VectorFunction::acos:
-            Math::acos(in, out);
-            break;
-        }
-        for (std::size_t i = 0; i < w && first + i < count; ++i) {
-            y[first + i] = out[i];
-        }
-    }
-}
-
-__attribute__((target("avx512f,avx512dq"))) void
-apply_avx512(VectorFunction function, const double* x, double* y, std::size_t count) {
-    apply<Avx512Math>(function, x, y, count);
-}
-
-__attribute__((target("avx2"))) void apply_avx2(VectorFunction function, const double* x, double* y,
-                                                std::size_t count) {
-    apply<Avx2Math>(function, x, y, count);
-}
-
 #endif
-
-double scalar_function(VectorFunction function, double x) {
-    switch (function) {
-    case VectorFunction::sin:
-        return std::sin(x);
-    case VectorFunction::cos:
-        return std::cos(x);
-    case VectorFunction::tan:
-        return std::tan(x);
-    case VectorFunction::atan:
-        return std::atan(x);
-    case VectorFunction::acos:
-        break;
-    }
-    return std::acos(x);
-}
 
 } // namespace
-
-void vector_function(VectorKernel kernel, VectorFunction function, const double* x, double* y,
-                     std::size_t count) {
-    switch (kernel) {
-#if TARVEK_X86_VECTORS
-    case VectorKernel::avx512:
-        apply_avx512(function, x, y, count);
-        return;
-    case VectorKernel::avx2:
-        apply_avx2(function, x, y, count);
-        return;
-#else
-    case VectorKernel::avx512:
-    case VectorKernel::avx2:
-#endif
-    case VectorKernel::scalar:
-        break;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        y[i] = scalar_function(function, x[i]);
-    }
-}
 
 void solve_batch(VectorKernel kernel, PairBatch& batch) {
     switch (kernel) {

@@ -1,0 +1,55 @@
+// Which vector kernel a batch takes: the widest this build and CPU run, or the one a test
+// forces.
+#include "geo/vector_math.hpp"
+#include "geo/vector_solution.hpp"
+
+#include <initializer_list>
+
+namespace tarvek {
+
+// The kernel the tests force, or -1.
+int forced_vector_kernel = -1;
+
+const char* vector_kernel_name(VectorKernel kernel) {
+    switch (kernel) {
+    case VectorKernel::avx512:
+        return "avx512";
+    case VectorKernel::avx2:
+        return "avx2";
+    case VectorKernel::scalar:
+        break;
+    }
+    return "scalar";
+}
+
+bool vector_kernel_runs(VectorKernel kernel) {
+    switch (kernel) {
+    case VectorKernel::scalar:
+        return true;
+#if TARVEK_X86_VECTORS
+    case VectorKernel::avx2:
+        return __builtin_cpu_supports("avx2") != 0;
+    case VectorKernel::avx512:
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+#else
+    case VectorKernel::avx2:
+    case VectorKernel::avx512:
+        return false;
+#endif
+    }
+    return false;
+}
+
+VectorKernel chosen_vector_kernel() {
+    if (forced_vector_kernel >= 0 && forced_vector_kernel < vector_kernel_count) {
+        return static_cast<VectorKernel>(forced_vector_kernel);
+    }
+    for (const VectorKernel kernel : {VectorKernel::avx512, VectorKernel::avx2}) {
+        if (vector_kernel_runs(kernel)) {
+            return kernel;
+        }
+    }
+    return VectorKernel::scalar;
+}
+
+} // namespace tarvek
