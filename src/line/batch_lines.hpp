@@ -22,8 +22,9 @@ extern bool test_batches_off;
 struct LineBatch {
     VectorKernel kernel = chosen_vector_kernel();
     // Read once: a global read for every line would share a cache line with what the threads
-    // write.
-    bool off = test_batches_off;
+    // write. Where no vector kernel runs, a batch only costs: the lines go one by one, unless a
+    // test forces the scalar kernel to compare it.
+    bool off = test_batches_off || (kernel == VectorKernel::scalar && forced_vector_kernel < 0);
     std::size_t count = 0;
     std::array<PairReading, batch_pairs> lanes;
     // After evaluate_batch: each lane's message, or nullptr where its result is in its lane.
