@@ -1,7 +1,8 @@
 // The math library's vector functions as the kernels take them: the lanes of one kernel's
-// vectors and its sin, cos, tan, atan and acos. Only the files of the vector solution include
-// it. They need glibc's vector functions, which it has on x86-64; every other build has the
-// scalar kernel alone (TARVEK_X86_VECTORS 0).
+// vectors and its sin, cos, tan, atan and acos. Only a kernel's own files include it, each
+// compiled for that kernel's instructions (vector_kernel_entries.hpp). They need glibc's
+// vector functions, which it has on x86-64; every other build has the scalar kernel alone
+// (TARVEK_X86_VECTORS 0).
 #pragma once
 
 #if defined(TARVEK_VECTOR_MATH) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -21,51 +22,52 @@ namespace tarvek {
 
 // The vector functions of the math library, in the vector ABI's names.
 extern "C" {
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_sin(__m512d);
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_cos(__m512d);
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_tan(__m512d);
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_atan(__m512d);
-__attribute__((target("avx512f"))) __m512d _ZGVeN8v_acos(__m512d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_tan(__m256d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_atan(__m256d);
-__attribute__((target("avx2"))) __m256d _ZGVdN4v_acos(__m256d);
+__m512d _ZGVeN8v_sin(__m512d);
+__m512d _ZGVeN8v_cos(__m512d);
+__m512d _ZGVeN8v_tan(__m512d);
+__m512d _ZGVeN8v_atan(__m512d);
+__m512d _ZGVeN8v_acos(__m512d);
+__m256d _ZGVdN4v_sin(__m256d);
+__m256d _ZGVdN4v_cos(__m256d);
+__m256d _ZGVdN4v_tan(__m256d);
+__m256d _ZGVdN4v_atan(__m256d);
+__m256d _ZGVdN4v_acos(__m256d);
 }
 
-#define TARVEK_AVX512_FUNCTION(name, function)                                                     \
-    __attribute__((target("avx512f"))) static void name(const double* x, double* y) {              \
-        _mm512_store_pd(y, function(_mm512_load_pd(x)));                                           \
-    }
-#define TARVEK_AVX2_FUNCTION(name, function)                                                       \
-    __attribute__((target("avx2"))) static void name(const double* x, double* y) {                 \
-        _mm256_store_pd(y, function(_mm256_load_pd(x)));                                           \
+// A kernel's functions take and give its vectors in registers; internal linkage keeps each
+// kernel's copies to its own file.
+#define TARVEK_VECTOR_FUNCTION(name, function, native)                                            \
+    [[gnu::always_inline]] static doubles name(doubles x) {                                       \
+        return (doubles)function((native)x);                                                       \
     }
 
+#if defined(__AVX512F__) && defined(__AVX512DQ__)
 struct Avx512Math {
     static constexpr std::size_t lanes = 8;
     using doubles = double __attribute__((vector_size(64)));
     using masks = std::int64_t __attribute__((vector_size(64)));
-    TARVEK_AVX512_FUNCTION(sin, _ZGVeN8v_sin)
-    TARVEK_AVX512_FUNCTION(cos, _ZGVeN8v_cos)
-    TARVEK_AVX512_FUNCTION(tan, _ZGVeN8v_tan)
-    TARVEK_AVX512_FUNCTION(atan, _ZGVeN8v_atan)
-    TARVEK_AVX512_FUNCTION(acos, _ZGVeN8v_acos)
+    TARVEK_VECTOR_FUNCTION(sin, _ZGVeN8v_sin, __m512d)
+    TARVEK_VECTOR_FUNCTION(cos, _ZGVeN8v_cos, __m512d)
+    TARVEK_VECTOR_FUNCTION(tan, _ZGVeN8v_tan, __m512d)
+    TARVEK_VECTOR_FUNCTION(atan, _ZGVeN8v_atan, __m512d)
+    TARVEK_VECTOR_FUNCTION(acos, _ZGVeN8v_acos, __m512d)
 };
+#endif
 
+#if defined(__AVX2__)
 struct Avx2Math {
     static constexpr std::size_t lanes = 4;
     using doubles = double __attribute__((vector_size(32)));
     using masks = std::int64_t __attribute__((vector_size(32)));
-    TARVEK_AVX2_FUNCTION(sin, _ZGVdN4v_sin)
-    TARVEK_AVX2_FUNCTION(cos, _ZGVdN4v_cos)
-    TARVEK_AVX2_FUNCTION(tan, _ZGVdN4v_tan)
-    TARVEK_AVX2_FUNCTION(atan, _ZGVdN4v_atan)
-    TARVEK_AVX2_FUNCTION(acos, _ZGVdN4v_acos)
+    TARVEK_VECTOR_FUNCTION(sin, _ZGVdN4v_sin, __m256d)
+    TARVEK_VECTOR_FUNCTION(cos, _ZGVdN4v_cos, __m256d)
+    TARVEK_VECTOR_FUNCTION(tan, _ZGVdN4v_tan, __m256d)
+    TARVEK_VECTOR_FUNCTION(atan, _ZGVdN4v_atan, __m256d)
+    TARVEK_VECTOR_FUNCTION(acos, _ZGVdN4v_acos, __m256d)
 };
+#endif
 
-#undef TARVEK_AVX512_FUNCTION
-#undef TARVEK_AVX2_FUNCTION
+#undef TARVEK_VECTOR_FUNCTION
 
 } // namespace tarvek
 

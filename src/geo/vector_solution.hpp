@@ -6,6 +6,7 @@
 
 #include "geo/geo.hpp"
 
+#include <array>
 #include <cstddef>
 
 namespace tarvek {
@@ -16,6 +17,13 @@ constexpr int vector_kernel_count = 3;
 
 // The kernel's name, as the tests and the benchmark name it.
 const char* vector_kernel_name(VectorKernel kernel);
+
+// The way of kernel among the three ways of one kernel function, in the order of VectorKernel.
+template <typename Way>
+Way* kernel_way(VectorKernel kernel, Way* scalar, Way* avx2, Way* avx512) {
+    const std::array<Way*, vector_kernel_count> ways{scalar, avx2, avx512};
+    return ways[static_cast<std::size_t>(kernel)];
+}
 
 // Whether this build and this CPU can run kernel.
 bool vector_kernel_runs(VectorKernel kernel);

@@ -7,6 +7,7 @@
 #include "geo/vector_solution.hpp"
 #include "line/evaluate_pair.hpp"
 #include "line/result_line.hpp"
+#include "line/usual_fields.hpp"
 
 #include <array>
 #include <cstddef>
@@ -50,18 +51,6 @@ inline bool batch_full(const LineBatch& batch) {
 // in its lane with its texts folded. The count stays; the caller hands out the lanes in
 // order and empties the batch.
 void evaluate_batch(LineBatch& batch);
-
-// The four fields' values of a batch's results, a field after another: miles, nautical miles,
-// kilometres, course.
-struct FieldValues {
-    alignas(64) double values[4][batch_pairs];
-};
-
-// The fields of the first count results of in as format_usual_result_line finds them: their
-// words, and whether all four are short (the course below 1000.0), in the lanes of kernel's
-// vectors; what evaluate_batch gives put_batch_result.
-void usual_fields(VectorKernel kernel, const FieldValues& in, std::size_t count,
-                  UsualFields* fields, bool* ready);
 
 // The result line of lane, a lane with a result, as format_result_line writes it; tail and
 // tail_size as result_line_tail gives them. Returns the end.

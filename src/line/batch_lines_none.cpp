@@ -13,8 +13,6 @@ bool take_usual_line(LineBatch&, const char*, std::size_t) {
 
 void evaluate_batch(LineBatch&) {}
 
-void usual_fields(VectorKernel, const FieldValues&, std::size_t, UsualFields*, bool*) {}
-
 char* put_batch_result(char* out, const LineBatch&, std::size_t, const char*, std::size_t) {
     return out;
 }

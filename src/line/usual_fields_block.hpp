@@ -1,0 +1,91 @@
+// The body of usual_fields in vector kernels, written once for vectors of any width. A
+// kernel's file includes it and is compiled for that kernel's instructions.
+#pragma once
+
+#include "geo/vector_math.hpp"
+#include "line/usual_fields.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if TARVEK_X86_VECTORS
+
+namespace tarvek {
+namespace {
+
+// short_field_tenths and short_field_word on the lanes of Math's vectors, operation for
+// operation, each test a mask.
+template <typename Math>
+void field_words_lanes(const FieldValues& in, std::size_t count,
+                                                     UsualFields* fields, bool* ready) {
+    using Doubles = typename Math::doubles;
+    using Longs = typename Math::masks;
+    constexpr std::size_t Width = Math::lanes;
+    alignas(64) const double zeros[Width] = {};
+    Doubles zero;
+    std::memcpy(&zero, zeros, sizeof zero);
+    for (std::size_t first = 0; first < count; first += Width) {
+        Longs all_ready = zero == 0.0;
+        alignas(64) std::int64_t words[4][Width];
+        for (int f = 0; f < 4; ++f) {
+            Doubles value;
+            std::memcpy(&value, in.values[f] + first, sizeof value);
+            // Not negative (negative zero neither) and below 999999.0; NaN fails.
+            const Longs small = ((Longs)value >= 0) & (value < 999999.0);
+            const Longs taken_bits = (Longs)(zero + value) & small;
+            const Doubles scaled = (Doubles)taken_bits * 10;
+            const Longs whole = __builtin_convertvector(scaled, Longs);
+            const Doubles fraction = scaled - __builtin_convertvector(whole, Doubles);
+            const Longs tenths = whole - (fraction > 0.5);
+            Longs good = small & (fraction != 0.5);
+            if (f == 3) {
+                good &= tenths < 10000;
+            }
+            all_ready &= good;
+            // The digits of tenths in doubles, each quotient taken from tenths itself, so that
+            // none waits for another: below 10^7, (tenths + 0.5) / 10^j lies at least
+            // 0.5 / 10^7 from an integer, far beyond the rounding of the product by the double
+            // nearest 10^-j, so truncation gives the exact quotient q_j, and each digit is
+            // q_j - 10 q_(j+1). The whole number's six digits go into one double as bytes
+            // (each digit times a power of 256, a sum below 2^48: exact), the point and the
+            // tenth into the word after.
+            const Doubles half_up = __builtin_convertvector(tenths, Doubles) + 0.5;
+            constexpr double scales[8] = {1.0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
+            Doubles quotients[8];
+            for (int j = 0; j < 8; ++j) {
+                quotients[j] = __builtin_convertvector(
+                    __builtin_convertvector(half_up * scales[j], Longs), Doubles);
+            }
+            const Doubles tenth_digit = quotients[0] - quotients[1] * 10;
+            // The place of digit j of the whole number: byte 6 - j, the units in byte 5.
+            constexpr double places[7] = {0.0, 0x1p40, 0x1p32, 0x1p24, 0x1p16, 0x1p8, 1.0};
+            Doubles bytes = zero;
+            for (int j = 1; j < 7; ++j) {
+                bytes += (quotients[j] - quotients[j + 1] * 10) * places[j];
+            }
+            Longs field = __builtin_convertvector(bytes, Longs) |
+                          (__builtin_convertvector(tenth_digit, Longs) << 56) |
+                          (std::int64_t{'.'} << 48) | 0x3000303030303030;
+            // Masks are -1 where true: shown counts up by subtracting them.
+            const Longs shown = 1 - (tenths >= 100) - (tenths >= 1000) - (tenths >= 10000) -
+                                (tenths >= 100000) - (tenths >= 1000000);
+            const Longs blanks = (((Longs)(zero == 0.0) & 1) << (8 * (6 - shown))) - 1;
+            field ^= blanks & 0x1010101010101010;
+            std::memcpy(words[f], &field, sizeof field);
+        }
+        alignas(64) std::int64_t ready_lanes[Width];
+        std::memcpy(ready_lanes, &all_ready, sizeof all_ready);
+        for (std::size_t i = 0; i < Width && first + i < count; ++i) {
+            for (int f = 0; f < 4; ++f) {
+                fields[first + i].words[f] = static_cast<std::uint64_t>(words[f][i]);
+            }
+            ready[first + i] = ready_lanes[i] != 0;
+        }
+    }
+}
+
+} // namespace
+} // namespace tarvek
+
+#endif
