@@ -4,7 +4,7 @@
 #include "batch/threads_setting.hpp"
 #include "console/console.hpp"
 #include "input/text_file.hpp"
-#include "line/batch_lines.hpp"
+#include "line/mixed_batch.hpp"
 #include "line/pair_line.hpp"
 #include "line/result_line.hpp"
 #include "report/printed_line.hpp"
@@ -47,33 +47,52 @@ void close_file(TextFile& file, const char* file_name) {
     end_program(1);
 }
 
-// The usual lines read and not yet printed, with their line numbers.
+// The lines read and not yet printed, and the number of the first.
 struct PendingLines {
-    LineBatch batch;
-    std::array<unsigned long long, batch_pairs> numbers{};
+    MixedBatch mixed;
+    unsigned long long first = 0;
 };
 
-// Evaluates the pending lines and prints each as the loop prints a line, with the loop's check
-// for a failed write before each; empties the batch.
-void print_pending(PendingLines& pending) {
-    LineBatch& batch = pending.batch;
-    if (batch.count == 0) {
-        return;
-    }
-    evaluate_batch(batch);
-    char tail[8];
-    const std::size_t tail_size = result_line_tail(tail);
-    for (std::size_t lane = 0; lane < batch.count; ++lane) {
+// Prints the lines of a batch as the loop prints them, with the loop's check for a failed
+// write before each.
+struct PendingOut {
+    const PendingLines& pending;
+    const char* tail;
+    std::size_t tail_size;
+
+    static void check() {
         if (output_failed()) [[unlikely]] {
             end_program(1);
         }
-        if (batch.messages[lane] != nullptr) {
-            print_line_error(pending.numbers[lane], batch.messages[lane]);
-        } else {
-            out_commit(put_batch_result(out_reserve(), batch, lane, tail, tail_size));
-        }
     }
-    batch.count = 0;
+    bool result(std::size_t, std::size_t lane) {
+        check();
+        out_commit(put_batch_result(out_reserve(), pending.mixed.batch, lane, tail, tail_size));
+        return true;
+    }
+    bool error(std::size_t line, const char* message) {
+        check();
+        print_line_error(pending.first + line, message);
+        return true;
+    }
+    bool echo(std::size_t, const char* text, std::size_t size) {
+        check();
+        out_write(text, size);
+        return true;
+    }
+};
+
+// Evaluates the pending lines and prints them; empties the batch.
+void print_pending(PendingLines& pending) {
+    MixedBatch& mixed = pending.mixed;
+    if (mixed.lines == 0) {
+        return;
+    }
+    evaluate_mixed(mixed);
+    char tail[8];
+    PendingOut out{pending, tail, result_line_tail(tail)};
+    hand_out_lines(mixed, out);
+    clear_mixed(mixed);
 }
 
 // print_pending, then the check the loop makes before it reads the next line.
@@ -150,14 +169,16 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
             read_error(file_name);
         }
         if (batching) {
-            if (take_usual_line(pending.batch, buffer, length)) {
-                pending.numbers[pending.batch.count - 1] = line_number;
-                if (batch_full(pending.batch)) {
-                    print_pending(pending);
-                }
+            if (!room_for_line(pending.mixed, length)) {
+                print_pending_and_check(pending);
+            }
+            if (pending.mixed.lines == 0) {
+                pending.first = line_number;
+            }
+            if (take_usual(pending.mixed, buffer, length) ||
+                take_other_line(pending.mixed, buffer, length, echo)) {
                 continue;
             }
-            print_pending_and_check(pending);
         }
         evaluate_line(buffer, length, echo, pair, out);
     }

@@ -29,14 +29,14 @@ bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
         !scan_full_widths(line, batch.lanes[batch.count].reading.texts)) {
         return false;
     }
-    ++batch.count;
+    batch.full_width[batch.count++] = true;
     return true;
 }
 
 char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
                        std::size_t tail_size) {
     const PairReading& pair = batch.lanes[lane];
-    if (batch.fields_ready[lane]) {
+    if (batch.fields_ready[lane] && batch.full_width[lane]) {
         return put_usual_result_line(out, pair.reading.texts, batch.fields[lane], tail, tail_size);
     }
     return format_result_line(out, pair.reading.texts, pair.result);
@@ -51,7 +51,7 @@ void evaluate_batch(LineBatch& batch) {
     for (std::size_t lane = 0; lane < batch.count; ++lane) {
         CoordReading& reading = batch.lanes[lane].reading;
         const std::size_t k = pairs.count;
-        quick[k] = read_usual_texts(reading.texts, coords[k]);
+        quick[k] = batch.full_width[lane] && read_usual_texts(reading.texts, coords[k]);
         if (!quick[k]) {
             if (read_slots(reading) == 0) {
                 batch.messages[lane] = reading.error_message;

@@ -28,6 +28,9 @@ struct LineBatch {
     bool off = test_batches_off || (kernel == VectorKernel::scalar && forced_vector_kernel < 0);
     std::size_t count = 0;
     std::array<PairReading, batch_pairs> lanes;
+    // Each lane's texts of their longest lengths, as the usual layout's are: only those are
+    // read and printed the usual way.
+    std::array<bool, batch_pairs> full_width{};
     // After evaluate_batch: each lane's message, or nullptr where its result is in its lane.
     std::array<const char*, batch_pairs> messages{};
     // After evaluate_batch: each result's fields, where they are short (ready).

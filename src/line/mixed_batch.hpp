@@ -1,0 +1,100 @@
+// A batch of lines of every kind, in input order: the pairs wait in the lanes of a LineBatch
+// to be solved together, and every other line (a comment, a blank line, a partial one) is
+// evaluated as it comes, its output held until the lines before it are handed out. A batch is
+// then cut only where it is full, and both streams keep the order of the lines.
+#pragma once
+
+#include "line/batch_lines.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvek {
+
+// The most lines of one batch, its pairs and the lines between them.
+constexpr std::size_t most_batch_lines = 2 * batch_pairs;
+
+// The bytes a batch keeps for the echoes of its comments and blank lines.
+constexpr std::size_t held_text_bytes = 4096;
+
+// A line that is no pair: its message, or (nullptr) its echo, text_size bytes at text_at.
+struct HeldLine {
+    const char* message = nullptr;
+    std::uint16_t text_at = 0;
+    std::uint16_t text_size = 0;
+};
+
+// Owned by whoever reads the lines, as a LineBatch is.
+struct MixedBatch {
+    LineBatch batch;
+    std::size_t lines = 0;
+    // Each line's lane, or held_entry plus its place in held.
+    std::array<std::uint8_t, most_batch_lines> order{};
+    std::size_t held_count = 0;
+    std::array<HeldLine, most_batch_lines> held{};
+    std::size_t text_size = 0;
+    std::array<char, held_text_bytes> text;
+};
+
+constexpr std::size_t held_entry = batch_pairs;
+static_assert(held_entry + most_batch_lines <= 256);
+
+// Whether the batch has room for one more line of length characters: a lane, a place in the
+// order and its echo.
+inline bool room_for_line(const MixedBatch& mixed, std::size_t length) {
+    return mixed.lines < most_batch_lines && !batch_full(mixed.batch) &&
+           mixed.text_size + length <= held_text_bytes;
+}
+
+// Both take a line into the batch, which must have room for it (room_for_line), and return
+// false, the batch unchanged, where batches are off and in the builds without them.
+//
+// take_usual takes a line of the usual layout, read where it stands: its first 33 characters,
+// if it has them; false for any other line.
+bool take_usual(MixedBatch& mixed, const char* line, std::size_t length);
+
+// take_other_line takes a line take_usual declined, whose first length characters can be read
+// and which ends in a zero byte behind them: a pair into a lane with its texts as the scan
+// stores them, any other line evaluated as evaluate_line evaluates it.
+bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo);
+
+// Evaluates the pairs of the batch; the lines then go to hand_out_lines.
+inline void evaluate_mixed(MixedBatch& mixed) {
+    if (mixed.batch.count != 0) {
+        evaluate_batch(mixed.batch);
+    }
+}
+
+// Hands each line of an evaluated batch to out in order, by its place in the batch:
+// out.result(line, lane) for a pair's result in its lane, out.error(line, message) and
+// out.echo(line, text, size). Each returns false to stop; false is then returned.
+template <typename Out> bool hand_out_lines(const MixedBatch& mixed, Out& out) {
+    for (std::size_t line = 0; line < mixed.lines; ++line) {
+        const std::size_t entry = mixed.order[line];
+        bool go_on;
+        if (entry < held_entry) {
+            const char* const message = mixed.batch.messages[entry];
+            go_on = message == nullptr ? out.result(line, entry) : out.error(line, message);
+        } else {
+            const HeldLine& held = mixed.held[entry - held_entry];
+            go_on = held.message != nullptr
+                        ? out.error(line, held.message)
+                        : out.echo(line, mixed.text.data() + held.text_at, held.text_size);
+        }
+        if (!go_on) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Empties the batch.
+inline void clear_mixed(MixedBatch& mixed) {
+    mixed.batch.count = 0;
+    mixed.lines = 0;
+    mixed.held_count = 0;
+    mixed.text_size = 0;
+}
+
+} // namespace tarvek
