@@ -140,7 +140,6 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     const char* const text = chunk.text;
     const std::size_t size = chunk.size;
     const std::size_t room = chunk.out_capacity - most_piece_output;
-    PairReading pair;
     PendingPieces pending;
     char line[line_buffer_bytes];
     std::size_t at = 0;
@@ -165,10 +164,11 @@ void evaluate_chunk(Chunk& chunk, int echo) {
         // A usual line is read where it stands: its first 33 characters are its own. Any other
         // is read as read_line hands it out, with its terminating zero.
         bool batched = take_usual(pending.mixed, text + at, take);
+        int tokens = 0;
         if (!batched) {
             std::memcpy(line, text + at, take);
             line[take] = '\0';
-            batched = take_other_line(pending.mixed, line, take, echo);
+            batched = take_other_line(pending.mixed, line, take, echo, tokens);
         }
         if (batched) {
             pending.starts[pending.mixed.lines - 1] = at;
@@ -177,7 +177,7 @@ void evaluate_chunk(Chunk& chunk, int echo) {
             continue;
         }
         out.pieces = taken;
-        evaluate_line(line, take, echo, pair, out);
+        evaluate_scanned_line(line, tokens, echo, next_lane(pending.mixed), out);
         if (out.no_room) {
             break;
         }

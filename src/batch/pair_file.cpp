@@ -175,10 +175,13 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
             if (pending.mixed.lines == 0) {
                 pending.first = line_number;
             }
+            int tokens = 0;
             if (take_usual(pending.mixed, buffer, length) ||
-                take_other_line(pending.mixed, buffer, length, echo)) {
+                take_other_line(pending.mixed, buffer, length, echo, tokens)) {
                 continue;
             }
+            evaluate_scanned_line(buffer, tokens, echo, next_lane(pending.mixed), out);
+            continue;
         }
         evaluate_line(buffer, length, echo, pair, out);
     }

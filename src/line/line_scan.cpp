@@ -89,8 +89,7 @@ constexpr std::uint64_t packed_flags(std::uint64_t flags) {
     return ((flags >> 7) * 0x0102040810204080) >> 56;
 }
 
-// The scan a character at a time, for a line whose first 64 bytes and the one behind its
-// length hold no zero byte.
+// The scan a character at a time.
 int scan_tokens_slowly(const char* line, CoordTexts& texts, bool& full_widths) {
     int stored = 0;
     full_widths = true;
@@ -114,13 +113,12 @@ int scan_tokens_slowly(const char* line, CoordTexts& texts, bool& full_widths) {
     return stored;
 }
 
-} // namespace
-
 // The blanks and the end of the line's first 64 bytes as bit masks, found a word at a time,
 // and each token's place and length from them with a few bit operations: a line of odd blanks
 // costs no branch for each of its characters. Each token is stored as one word where its eight
-// bytes are the line's own, as scan_full_widths stores its texts.
-int scan_tokens(const char* line, std::size_t length, CoordTexts& texts, bool& full_widths) {
+// bytes are the line's own, as scan_full_widths stores its texts. Returns -1, nothing stored,
+// where no zero byte ends the line among its first 64 bytes and the one behind its length.
+int scan_masked(const char* line, std::size_t length, CoordTexts& texts, bool& full_widths) {
     constexpr std::size_t mask_bits = 64;
     const std::size_t whole = length < mask_bits ? length : mask_bits;
     std::uint64_t blanks = 0;
@@ -147,7 +145,7 @@ int scan_tokens(const char* line, std::size_t length, CoordTexts& texts, bool& f
     }
     const std::size_t readable = std::max(length, at);
     if (zeros == 0) {
-        return scan_tokens_slowly(line, texts, full_widths);
+        return -1;
     }
     // Every byte from the first zero one on ends the line.
     const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1);
@@ -195,12 +193,26 @@ int scan_tokens(const char* line, std::size_t length, CoordTexts& texts, bool& f
     return stored;
 }
 
+} // namespace
+
+ScannedTokens scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
+    // A short line's few characters cost less than the masks.
+    constexpr std::size_t shortest_masked = 16;
+    bool full_widths = false;
+    if (length >= shortest_masked) {
+        if (const int stored = scan_masked(line, length, texts, full_widths); stored >= 0) {
+            return {stored, full_widths};
+        }
+    }
+    const int stored = scan_tokens_slowly(line, texts, full_widths);
+    return {stored, full_widths};
+}
+
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts) {
     if (length >= full_width_line && scan_full_widths(line, texts)) {
         return 4;
     }
-    bool full_widths;
-    return scan_tokens(line, length, texts, full_widths);
+    return scan_tokens(line, length, texts).tokens;
 }
 
 } // namespace tarvek

@@ -108,9 +108,8 @@ TEST(ScanTokens, AgreesWithSscanfBetweenAnyBlanks) {
             std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
         const int expected = scanned == EOF ? 0 : scanned;
         CoordTexts t{};
-        bool full_widths = false;
-        ASSERT_EQ(scan_tokens(line.c_str(), line.size(), t, full_widths), expected)
-            << '"' << line << '"';
+        const ScannedTokens scanned_tokens = scan_tokens(line.c_str(), line.size(), t);
+        ASSERT_EQ(scanned_tokens.tokens, expected) << '"' << line << '"';
         const char* got[4] = {t.latitude1, t.longitude1, t.latitude2, t.longitude2};
         for (int i = 0; i < expected; ++i) {
             ASSERT_STREQ(got[i], want[i]) << '"' << line << "\" token " << i;
@@ -118,7 +117,7 @@ TEST(ScanTokens, AgreesWithSscanfBetweenAnyBlanks) {
         if (expected == 4) {
             const bool longest = std::strlen(want[0]) == 7 && std::strlen(want[1]) == 8 &&
                                  std::strlen(want[2]) == 7 && std::strlen(want[3]) == 8;
-            ASSERT_EQ(full_widths, longest) << '"' << line << '"';
+            ASSERT_EQ(scanned_tokens.full_widths, longest) << '"' << line << '"';
         }
     }
 }

@@ -7,49 +7,48 @@
 
 namespace tarvek {
 
-bool take_usual(MixedBatch& mixed, const char* line, std::size_t length) {
-    LineBatch& batch = mixed.batch;
-    const std::size_t lane = batch.count;
-    if (!take_usual_line(batch, line, length)) {
-        return false;
-    }
-    mixed.order[mixed.lines++] = static_cast<std::uint8_t>(lane);
-    return true;
-}
+namespace {
 
-bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo) {
-    LineBatch& batch = mixed.batch;
-    if (batch.off) {
-        return false;
-    }
-    const std::size_t lane = batch.count;
-    CoordTexts& texts = batch.lanes[lane].reading.texts;
-    bool full_widths;
-    const int tokens = scan_tokens(line, length, texts, full_widths);
+// Holds a line that is no pair, whose pairs before it wait in the batch.
+bool hold_line(MixedBatch& mixed, const char* line, LineKind kind, int echo) {
     HeldLine held;
-    switch (line_kind(tokens, texts)) {
-    case LineKind::pair:
-        batch.full_width[lane] = full_widths;
-        ++batch.count;
-        mixed.order[mixed.lines++] = static_cast<std::uint8_t>(lane);
-        return true;
-    case LineKind::partial:
+    if (kind == LineKind::partial) {
         held.message = partial_coordinate_message;
-        break;
-    case LineKind::echoed:
-        if (echo != 0) {
-            // From the second character, as evaluate_line echoes it.
-            const std::size_t size = std::strlen(line + 1);
-            std::memcpy(mixed.text.data() + mixed.text_size, line + 1, size);
-            held.text_at = static_cast<std::uint16_t>(mixed.text_size);
-            held.text_size = static_cast<std::uint16_t>(size);
-            mixed.text_size += size;
-        }
-        break;
+    } else if (echo != 0) {
+        // From the second character, as evaluate_line echoes it.
+        const std::size_t size = std::strlen(line + 1);
+        std::memcpy(mixed.text.data() + mixed.text_size, line + 1, size);
+        held.text_at = static_cast<std::uint16_t>(mixed.text_size);
+        held.text_size = static_cast<std::uint16_t>(size);
+        mixed.text_size += size;
     }
     mixed.held[mixed.held_count] = held;
     mixed.order[mixed.lines++] = static_cast<std::uint8_t>(held_entry + mixed.held_count++);
     return true;
+}
+
+} // namespace
+
+bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo,
+                     int& tokens) {
+    LineBatch& batch = mixed.batch;
+    const std::size_t lane = batch.count;
+    CoordTexts& texts = batch.lanes[lane].reading.texts;
+    if (batch.off) {
+        tokens = scan_pair_line(line, length, texts);
+        return false;
+    }
+    const ScannedTokens scanned = scan_tokens(line, length, texts);
+    tokens = scanned.tokens;
+    const LineKind kind = line_kind(tokens, texts);
+    if (kind == LineKind::pair) {
+        batch.full_width[lane] = scanned.full_widths;
+        ++batch.count;
+        mixed.order[mixed.lines++] = static_cast<std::uint8_t>(lane);
+        return true;
+    }
+    // With no pair before it, a line has nothing to wait for.
+    return lane != 0 && hold_line(mixed, line, kind, echo);
 }
 
 } // namespace tarvek

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "line/batch_lines.hpp"
+#include "line/line_scan.hpp"
 
 #include <array>
 #include <cstddef>
@@ -47,17 +48,34 @@ inline bool room_for_line(const MixedBatch& mixed, std::size_t length) {
            mixed.text_size + length <= held_text_bytes;
 }
 
-// Both take a line into the batch, which must have room for it (room_for_line), and return
-// false, the batch unchanged, where batches are off and in the builds without them.
-//
-// take_usual takes a line of the usual layout, read where it stands: its first 33 characters,
-// if it has them; false for any other line.
-bool take_usual(MixedBatch& mixed, const char* line, std::size_t length);
+// Takes a line of the usual layout into the batch, which must have room for it
+// (room_for_line), read where it stands: its first 33 characters, if it has them. False, the
+// batch unchanged, for any other line, where batches are off and in the builds without them.
+inline bool take_usual(MixedBatch& mixed, const char* line, std::size_t length) {
+    LineBatch& batch = mixed.batch;
+    const std::size_t lane = batch.count;
+    // Most other lines are shorter: they cost no call here.
+    if (length < full_width_line_chars || !take_usual_line(batch, line, length)) {
+        return false;
+    }
+    mixed.order[mixed.lines++] = static_cast<std::uint8_t>(lane);
+    return true;
+}
 
-// take_other_line takes a line take_usual declined, whose first length characters can be read
-// and which ends in a zero byte behind them: a pair into a lane with its texts as the scan
-// stores them, any other line evaluated as evaluate_line evaluates it.
-bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo);
+// Scans a line take_usual declined, whose first length characters can be read and which ends
+// in a zero byte behind them, into the batch's next lane; the batch must have room for it.
+// Takes a pair into that lane, with its texts as the scan stores them, and any other line,
+// evaluated as evaluate_line evaluates it, when pairs wait before it. Returns false for a line
+// it does not take, with the number of tokens in tokens: the caller then evaluates it at
+// once, with the scan in next_lane (evaluate_scanned_line). Every line goes so where batches
+// are off and in the builds without them.
+bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo,
+                     int& tokens);
+
+// The lane a line not taken was scanned into.
+inline PairReading& next_lane(MixedBatch& mixed) {
+    return mixed.batch.lanes[mixed.batch.count];
+}
 
 // Evaluates the pairs of the batch; the lines then go to hand_out_lines.
 inline void evaluate_mixed(MixedBatch& mixed) {

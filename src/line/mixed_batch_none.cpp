@@ -1,13 +1,12 @@
-// The builds without batches: every line goes through evaluate_line.
+// The builds without batches: every line goes one by one.
 #include "line/mixed_batch.hpp"
+
+#include "line/line_scan.hpp"
 
 namespace tarvek {
 
-bool take_other_line(MixedBatch&, const char*, std::size_t, int) {
-    return false;
-}
-
-bool take_usual(MixedBatch&, const char*, std::size_t) {
+bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int, int& tokens) {
+    tokens = scan_pair_line(line, length, next_lane(mixed).reading.texts);
     return false;
 }
 

@@ -21,15 +21,16 @@ inline LineKind line_kind(int tokens, const CoordTexts& texts) {
     return tokens < 4 ? LineKind::partial : LineKind::pair;
 }
 
-// Scans and evaluates line, whose first length characters can be read, with the state of
-// pair, and hands what it gives to out: out.echo(text) for a comment or blank line when echo
-// is 1 (the text from the line's second character on, up to its first zero byte),
-// out.error(message) for a bad line, out.result(pair) for a good pair, whose texts and result
-// are then in pair. The one-thread loop prints at once; the threads collect in memory.
+// Evaluates line, whose first length characters can be read, with the state of pair, after
+// its scan has stored tokens texts in pair, and hands what it gives to out: out.echo(text) for
+// a comment or blank line when echo is 1 (the text from the line's second character on, up to
+// its first zero byte), out.error(message) for a bad line, out.result(pair) for a good pair,
+// whose texts and result are then in pair. The one-thread loop prints at once; the threads
+// collect in memory.
 template <typename Out>
-void evaluate_line(char* line, std::size_t length, int echo, PairReading& pair, Out& out) {
+void evaluate_scanned_line(char* line, int tokens, int echo, PairReading& pair, Out& out) {
     CoordReading& reading = pair.reading;
-    switch (line_kind(scan_pair_line(line, length, reading.texts), reading.texts)) {
+    switch (line_kind(tokens, reading.texts)) {
     case LineKind::echoed:
         if (echo != 0) {
             // From the second character: the colon, or the first blank, is dropped.
@@ -47,6 +48,12 @@ void evaluate_line(char* line, std::size_t length, int echo, PairReading& pair, 
         return;
     }
     out.result(pair);
+}
+
+// Scans line into pair and evaluates it (evaluate_scanned_line).
+template <typename Out>
+void evaluate_line(char* line, std::size_t length, int echo, PairReading& pair, Out& out) {
+    evaluate_scanned_line(line, scan_pair_line(line, length, pair.reading.texts), echo, pair, out);
 }
 
 } // namespace tarvek
