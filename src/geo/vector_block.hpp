@@ -22,8 +22,9 @@ namespace tarvek {
 namespace {
 
 // Operations on the lanes of a vector (Math::doubles, the masks Math::masks), written as
-// macros, so that they read as the scalar expressions they stand for. A scalar operand becomes a vector by the addition of
-// zero, which keeps every value but turns -0.0 into 0.0; no selection below depends on it.
+// macros, so that they read as the scalar expressions they stand for. A scalar operand becomes a
+// vector by the addition of zero, which keeps every value but turns -0.0 into 0.0; no selection
+// below depends on it.
 #define TARVEK_LOAD(name, from)                                                                    \
     doubles name;                                                                                  \
     std::memcpy(&name, from, sizeof name)
@@ -190,8 +191,8 @@ template <typename Math>
             batch.certified[k] = true;
         } else {
             batch.certified[k] = false;
-            batch.solved[k] = solve_pair(batch.lat1[k], batch.lon1[k], batch.lat2[k],
-                                         batch.lon2[k], batch.results[k]);
+            batch.solved[k] = solve_pair(batch.lat1[k], batch.lon1[k], batch.lat2[k], batch.lon2[k],
+                                         batch.results[k]);
         }
     }
 }
@@ -201,8 +202,7 @@ template <typename Math>
 #undef TARVEK_SELECT
 #undef TARVEK_LOAD
 
-template <typename Math>
-void solve_lanes(PairBatch& batch) {
+template <typename Math> void solve_lanes(PairBatch& batch) {
     for (std::size_t first = 0; first < batch.count; first += Math::lanes) {
         solve_block<Math>(batch, first);
     }

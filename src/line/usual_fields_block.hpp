@@ -17,8 +17,7 @@ namespace {
 // short_field_tenths and short_field_word on the lanes of Math's vectors, operation for
 // operation, each test a mask.
 template <typename Math>
-void field_words_lanes(const FieldValues& in, std::size_t count,
-                                                     UsualFields* fields, bool* ready) {
+void field_words_lanes(const FieldValues& in, std::size_t count, UsualFields* fields, bool* ready) {
     using Doubles = typename Math::doubles;
     using Longs = typename Math::masks;
     constexpr std::size_t Width = Math::lanes;
