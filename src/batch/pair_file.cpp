@@ -76,6 +76,12 @@ void print_pending(PendingLines& pending) {
     batch.count = 0;
 }
 
+// Before a read that may wait for a writer: every line read so far shows first.
+void print_before_waiting(void* pending) {
+    print_pending(*static_cast<PendingLines*>(pending));
+    flush_output();
+}
+
 // print_pending, then the check the loop makes before it reads the next line.
 void print_pending_and_check(PendingLines& pending) {
     print_pending(pending);
@@ -109,7 +115,6 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
 
 void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
                         std::size_t buffer_size, int echo) {
-    file.set_wait_hook(flush_output);
     print_header();
 
     if (const unsigned threads = batch_threads(file); threads > 1) {
@@ -128,10 +133,10 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
     unsigned long long line_number = 0;
     PrintedLine out{line_number};
     PairReading pair;
-    // Usual lines wait in a batch while nothing can wait for them: input that may wait for a
-    // writer shows each result before the next read.
-    const bool batching = file.regular_size() >= 0;
+    // Usual lines wait in a batch until the batch is full, another line comes, or the reader
+    // may wait for a writer: a pipe or a terminal then shows each result before it waits.
     PendingLines pending;
+    file.set_wait_hook(print_before_waiting, &pending);
     for (;;) {
         // Once a write has failed nothing more reaches the output: stop instead of reading on.
         if (output_failed()) {
@@ -149,18 +154,17 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
         if (status == TextFile::ReadStatus::error) {
             read_error(file_name);
         }
-        if (batching) {
-            if (take_usual_line(pending.batch, buffer, length)) {
-                pending.numbers[pending.batch.count - 1] = line_number;
-                if (batch_full(pending.batch)) {
-                    print_pending(pending);
-                }
-                continue;
+        if (take_usual_line(pending.batch, buffer, length)) {
+            pending.numbers[pending.batch.count - 1] = line_number;
+            if (batch_full(pending.batch)) {
+                print_pending(pending);
             }
-            print_pending_and_check(pending);
+            continue;
         }
+        print_pending_and_check(pending);
         evaluate_line(buffer, length, echo, pair, out);
     }
+    file.set_wait_hook(nullptr);
     close_file(file, file_name);
 }
 

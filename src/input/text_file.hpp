@@ -69,9 +69,12 @@ class TextFile {
     // Which standard streams write to the open file (see input_is_output); 0 for none.
     unsigned is_output() const;
 
-    // hook runs before every read that may wait for a writer (a pipe, a terminal), so that
-    // what was computed from the lines before can be written out first.
-    void set_wait_hook(void (*hook)()) { wait_hook_ = hook; }
+    // hook(context) runs before every read that may wait for a writer (a pipe, a terminal), so
+    // that what was computed from the lines before can be written out first.
+    void set_wait_hook(void (*hook)(void*), void* context = nullptr) {
+        wait_hook_ = hook;
+        wait_context_ = context;
+    }
 
     // Reads the next line into buffer, as fgets does in text mode: at most size - 1 characters
     // and a terminating zero, the newline kept when it fits. Returns line when a whole line or
@@ -115,7 +118,8 @@ class TextFile {
     void* context_ = nullptr;
     bool may_wait_ = false;
     long long source_size_ = -1; // what regular_size reports for a source of open_source
-    void (*wait_hook_)() = nullptr;
+    void (*wait_hook_)(void*) = nullptr;
+    void* wait_context_ = nullptr;
     unsigned char block_[block_bytes];
     std::size_t pos_ = 0;  // next byte to hand out
     std::size_t end_ = 0;  // end of the translated bytes

@@ -204,7 +204,7 @@ TEST(TextFile, UsesEveryReadAsItComes) {
         file.open_source(Script::read, &script, true);
         static int waits;
         waits = 0;
-        file.set_wait_hook([] { ++waits; });
+        file.set_wait_hook([](void*) { ++waits; });
         Lines lines;
         char buffer[160];
         TextFile::ReadStatus status;
