@@ -41,7 +41,8 @@ char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, cons
     if (batch.fields_ready[lane]) {
         return put_usual_result_line(out, pair.reading.texts, batch.fields[lane], tail, tail_size);
     }
-    return format_result_line(out, pair.reading.texts, pair.result);
+    return format_result_line(out, pair.reading.texts,
+                              batch.pairs.results[batch.result_pairs[lane]]);
 }
 
 void evaluate_batch(LineBatch& batch) {
@@ -60,8 +61,15 @@ void evaluate_batch(LineBatch& batch) {
         CoordReading& reading = batch.lanes[lane].reading;
         const std::size_t k = pairs.count;
         if (read.quick[lane] != 0) {
+            // Folding changes a text only where it has a lower-case letter, which is rare.
+            std::uint64_t changed = 0;
             for (std::size_t c = 0; c < coord_slots.size(); ++c) {
-                store_word(slot_text(reading.texts, coord_slots[c]), read.folded[c][lane]);
+                changed |= read.folded[c][lane] ^ texts.words[c][lane];
+            }
+            if (changed != 0) [[unlikely]] {
+                for (std::size_t c = 0; c < coord_slots.size(); ++c) {
+                    store_word(slot_text(reading.texts, coord_slots[c]), read.folded[c][lane]);
+                }
             }
             pairs.lat1[k] = read.radians[0][lane];
             pairs.lon1[k] = read.radians[1][lane];
@@ -106,7 +114,7 @@ void evaluate_batch(LineBatch& batch) {
             batch.messages[lane] = computation_error_message;
             continue;
         }
-        batch.lanes[lane].result = pairs.results[k];
+        batch.result_pairs[lane] = k;
         batch.fields[lane] = fields[k];
         batch.fields_ready[lane] = ready[k];
     }
