@@ -41,8 +41,7 @@ char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, cons
     if (batch.fields_ready[lane]) {
         return put_usual_result_line(out, pair.reading.texts, batch.fields[lane], tail, tail_size);
     }
-    return format_result_line(out, pair.reading.texts,
-                              batch.pairs.results[batch.result_pairs[lane]]);
+    return format_result_line(out, pair.reading.texts, lane_result(batch, lane));
 }
 
 void evaluate_batch(LineBatch& batch) {

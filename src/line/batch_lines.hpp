@@ -54,6 +54,11 @@ inline bool batch_full(const LineBatch& batch) {
 // lanes in order and empties the batch.
 void evaluate_batch(LineBatch& batch);
 
+// The result of lane, a lane with a result, after evaluate_batch.
+inline const PairResult& lane_result(const LineBatch& batch, std::size_t lane) {
+    return batch.pairs.results[batch.result_pairs[lane]];
+}
+
 // The result line of lane, a lane with a result, as format_result_line writes it; tail and
 // tail_size as result_line_tail gives them. Returns the end.
 char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
