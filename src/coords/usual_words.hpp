@@ -17,6 +17,11 @@ template <int n, typename Word> [[gnu::always_inline]] inline Word non_digit_wor
     return flags & ((std::uint64_t{1} << (8 * n)) - 1);
 }
 
+// Byte byte of word.
+template <typename Word> [[gnu::always_inline]] inline Word word_byte(Word word, int byte) {
+    return (word >> (8 * byte)) & 0xFF;
+}
+
 // The arc-seconds of a word whose first degree_digits + 4 bytes are digits. Byte k of pairs is
 // 10 * digit k + digit k + 1: no byte of a digit ever carries, and what lies behind the digits
 // only disturbs the bytes above them.
@@ -25,12 +30,12 @@ template <int degree_digits, typename Word>
     const Word digits = word - 0x3030303030303030;
     const Word pairs = digits * 10 + (digits >> 8);
     constexpr int first_pair = degree_digits - 2; // the last two degree digits
-    const auto pair_at = [pairs](int byte) { return (pairs >> (8 * byte)) & 0xFF; };
-    Word degrees = pair_at(first_pair);
+    Word degrees = word_byte(pairs, first_pair);
     if constexpr (degree_digits == 3) {
         degrees += (digits & 0xFF) * 100;
     }
-    return degrees * 3600 + pair_at(first_pair + 2) * 60 + pair_at(first_pair + 4);
+    return degrees * 3600 + word_byte(pairs, first_pair + 2) * 60 +
+           word_byte(pairs, first_pair + 4);
 }
 
 } // namespace tarvek

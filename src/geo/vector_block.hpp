@@ -133,7 +133,10 @@ template <typename Math>
     const doubles radians = (e_w + e_x) * course_second_order + course_fixed_radians;
     const doubles bound = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
     const masks small = (e_w <= course_largest_relative) & (e_x <= course_largest_relative);
-    const doubles error = TARVEK_SELECT(small, bound, std::numeric_limits<double>::infinity());
+    // A constant, not a call: a call here could leave a copy of the function compiled for the
+    // kernel's instructions, for the whole program to share (debug builds inline nothing).
+    constexpr double no_bound = std::numeric_limits<double>::infinity();
+    const doubles error = TARVEK_SELECT(small, bound, no_bound);
     masks course_clear;
     TARVEK_CLEAR_OF_HALF(turned, (10 * error + 0x1p-36) * (1 + 0x1p-20), course_clear);
     const masks course_good = special | ((before_west > error) & course_clear);
