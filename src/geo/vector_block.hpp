@@ -55,22 +55,32 @@ template <typename Math>
     alignas(64) const double zeros[w] = {};
     TARVEK_LOAD(zero, zeros);
 
-    // The lanes past the batch's count repeat its first lane of the block.
+    // A whole block is read where it lies. In the last block the lanes past the batch's count
+    // repeat its first lane; a copy, as a vector read at once from what was just stored lane
+    // by lane would wait for the stores.
     alignas(64) double lat1_in[w];
     alignas(64) double lon1_in[w];
     alignas(64) double lat2_in[w];
     alignas(64) double lon2_in[w];
-    for (std::size_t i = 0; i < w; ++i) {
-        const std::size_t k = first + i < batch.count ? first + i : first;
-        lat1_in[i] = batch.lat1[k];
-        lon1_in[i] = batch.lon1[k];
-        lat2_in[i] = batch.lat2[k];
-        lon2_in[i] = batch.lon2[k];
+    const double* from[4] = {batch.lat1 + first, batch.lon1 + first, batch.lat2 + first,
+                             batch.lon2 + first};
+    if (batch.count - first < w) {
+        for (std::size_t i = 0; i < w; ++i) {
+            const std::size_t k = first + i < batch.count ? first + i : first;
+            lat1_in[i] = batch.lat1[k];
+            lon1_in[i] = batch.lon1[k];
+            lat2_in[i] = batch.lat2[k];
+            lon2_in[i] = batch.lon2[k];
+        }
+        from[0] = lat1_in;
+        from[1] = lon1_in;
+        from[2] = lat2_in;
+        from[3] = lon2_in;
     }
-    TARVEK_LOAD(lat1, lat1_in);
-    TARVEK_LOAD(lon1, lon1_in);
-    TARVEK_LOAD(lat2, lat2_in);
-    TARVEK_LOAD(lon2, lon2_in);
+    TARVEK_LOAD(lat1, from[0]);
+    TARVEK_LOAD(lon1, from[1]);
+    TARVEK_LOAD(lat2, from[2]);
+    TARVEK_LOAD(lon2, from[3]);
 
     // course_angles, operation for operation.
     const doubles difference = TARVEK_FABS(lon1 - lon2);
