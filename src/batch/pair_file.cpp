@@ -54,7 +54,9 @@ struct PendingLines {
 };
 
 // Evaluates the pending lines and prints each as the loop prints a line, with the loop's check
-// for a failed write before each; empties the batch.
+// for a failed write before each; empties the batch. Result lines one after another go out in
+// one commit as long as they fit: only a commit writes, so the check could not change between
+// them.
 void print_pending(PendingLines& pending) {
     LineBatch& batch = pending.batch;
     if (batch.count == 0) {
@@ -63,15 +65,24 @@ void print_pending(PendingLines& pending) {
     evaluate_batch(batch);
     char tail[8];
     const std::size_t tail_size = result_line_tail(tail);
-    for (std::size_t lane = 0; lane < batch.count; ++lane) {
+    std::size_t lane = 0;
+    while (lane < batch.count) {
         if (output_failed()) [[unlikely]] {
             end_program(1);
         }
         if (batch.messages[lane] != nullptr) {
             print_line_error(pending.numbers[lane], batch.messages[lane]);
-        } else {
-            out_commit(put_batch_result(out_reserve(), batch, lane, tail, tail_size));
+            ++lane;
+            continue;
         }
+        char* const start = out_reserve();
+        char* end = start;
+        do {
+            end = put_batch_result(end, batch, lane, tail, tail_size);
+            ++lane;
+        } while (lane < batch.count && batch.messages[lane] == nullptr &&
+                 static_cast<std::size_t>(end - start) + result_line_bytes <= out_reserve_max);
+        out_commit(end);
     }
     batch.count = 0;
 }
