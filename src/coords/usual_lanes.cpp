@@ -8,15 +8,6 @@
 
 namespace tarvek {
 
-void put_text_lane(const CoordTexts& texts, UsualTextLanes& lanes, std::size_t lane) {
-    for (std::size_t c = 0; c < coord_slots.size(); ++c) {
-        lanes.words[c][lane] =
-            load_word(reinterpret_cast<const char*>(&texts) + coord_slots[c].text_offset);
-    }
-    lanes.ends[lane] = static_cast<unsigned char>(texts.longitude1[longitude_chars]) |
-                       static_cast<unsigned char>(texts.longitude2[longitude_chars]);
-}
-
 void read_usual_lanes_scalar(const UsualTextLanes& in, std::size_t count, UsualLaneReadings& out) {
     for (std::size_t lane = 0; lane < count; ++lane) {
         CoordTexts texts{};

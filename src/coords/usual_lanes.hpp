@@ -2,6 +2,7 @@
 // as read_usual_texts and usual_radians read one pair.
 #pragma once
 
+#include "base/words.hpp"
 #include "coords/coords.hpp"
 #include "geo/vector_solution.hpp"
 
@@ -29,7 +30,14 @@ struct UsualLaneReadings {
 };
 
 // The words of texts as a lane of UsualTextLanes holds them.
-void put_text_lane(const CoordTexts& texts, UsualTextLanes& lanes, std::size_t lane);
+inline void put_text_lane(const CoordTexts& texts, UsualTextLanes& lanes, std::size_t lane) {
+    for (std::size_t c = 0; c < coord_slots.size(); ++c) {
+        lanes.words[c][lane] =
+            load_word(reinterpret_cast<const char*>(&texts) + coord_slots[c].text_offset);
+    }
+    lanes.ends[lane] = static_cast<unsigned char>(texts.longitude1[longitude_chars]) |
+                       static_cast<unsigned char>(texts.longitude2[longitude_chars]);
+}
 
 // Reads the first count lanes of in into out, in the lanes of kernel's vectors.
 void read_usual_lanes(VectorKernel kernel, const UsualTextLanes& in, std::size_t count,
