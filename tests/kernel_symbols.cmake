@@ -4,6 +4,7 @@
 # instruction. So a kernel's object may define only its own ways in and what it keeps to
 # itself. Run as cmake -DNM=<nm> -DOBJECTS=<object;...> -P kernel_symbols.cmake.
 set(kernels_seen 0)
+set(shared "")
 foreach(object IN LISTS OBJECTS)
     get_filename_component(name ${object} NAME)
     if(NOT name MATCHES "_avx[0-9]+\\.cpp\\.o(bj)?$")
@@ -20,10 +21,13 @@ foreach(object IN LISTS OBJECTS)
         # Global code (T) is a way in; local symbols (lower case) stay in the file. Weak (W, V),
         # unique (u) and common (C) definitions are shared.
         if(line MATCHES " [WVuCi] ")
-            message(FATAL_ERROR "${name} shares a definition: ${line}")
+            string(APPEND shared "\n  ${name}: ${line}")
         endif()
     endforeach()
 endforeach()
+if(NOT shared STREQUAL "")
+    message(FATAL_ERROR "kernel objects share definitions:${shared}")
+endif()
 if(kernels_seen EQUAL 0)
     message(FATAL_ERROR "no kernel objects among ${OBJECTS}")
 endif()

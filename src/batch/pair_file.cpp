@@ -54,28 +54,45 @@ struct PendingLines {
 };
 
 // Prints the lines of a batch as the loop prints them, with the loop's check for a failed
-// write before each.
+// write before each. Result lines one after another go out in one commit as long as they fit:
+// only a commit writes, so the check could not change between them.
 struct PendingOut {
     const PendingLines& pending;
     const char* tail;
     std::size_t tail_size;
+    char* start = nullptr; // the result lines not yet committed, from start to end
+    char* end = nullptr;
 
     static void check() {
         if (output_failed()) [[unlikely]] {
             end_program(1);
         }
     }
+    void commit() {
+        if (start != nullptr) {
+            out_commit(end);
+            start = nullptr;
+        }
+    }
     bool result(std::size_t, std::size_t lane) {
-        check();
-        out_commit(put_batch_result(out_reserve(), pending.mixed.batch, lane, tail, tail_size));
+        if (start == nullptr ||
+            static_cast<std::size_t>(end - start) + result_line_bytes > out_reserve_max) {
+            commit();
+            check();
+            start = out_reserve();
+            end = start;
+        }
+        end = put_batch_result(end, pending.mixed.batch, lane, tail, tail_size);
         return true;
     }
     bool error(std::size_t line, const char* message) {
+        commit();
         check();
         print_line_error(pending.first + line, message);
         return true;
     }
     bool echo(std::size_t, const char* text, std::size_t size) {
+        commit();
         check();
         out_write(text, size);
         return true;
@@ -92,7 +109,14 @@ void print_pending(PendingLines& pending) {
     char tail[8];
     PendingOut out{pending, tail, result_line_tail(tail)};
     hand_out_lines(mixed, out);
+    out.commit();
     clear_mixed(mixed);
+}
+
+// Before a read that may wait for a writer: every line read so far shows first.
+void print_before_waiting(void* pending) {
+    print_pending(*static_cast<PendingLines*>(pending));
+    flush_output();
 }
 
 // print_pending, then the check the loop makes before it reads the next line.
@@ -128,7 +152,6 @@ void run_pair_file(const char* file_name, char* buffer, std::size_t buffer_size,
 
 void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
                         std::size_t buffer_size, int echo) {
-    file.set_wait_hook(flush_output);
     print_header();
 
     if (const unsigned threads = batch_threads(file); threads > 1) {
@@ -146,11 +169,10 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
     // Wide enough never to wrap, so an error past line 65,535 names its own line.
     unsigned long long line_number = 0;
     PrintedLine out{line_number};
-    PairReading pair;
-    // Usual lines wait in a batch while nothing can wait for them: input that may wait for a
-    // writer shows each result before the next read.
-    const bool batching = file.regular_size() >= 0;
+    // Lines wait in a batch until the batch is full or the reader may wait for a writer: a
+    // pipe or a terminal then shows each result before it waits.
     PendingLines pending;
+    file.set_wait_hook(print_before_waiting, &pending);
     for (;;) {
         // Once a write has failed nothing more reaches the output: stop instead of reading on.
         if (output_failed()) {
@@ -168,23 +190,20 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
         if (status == TextFile::ReadStatus::error) {
             read_error(file_name);
         }
-        if (batching) {
-            if (!room_for_line(pending.mixed, length)) {
-                print_pending_and_check(pending);
-            }
-            if (pending.mixed.lines == 0) {
-                pending.first = line_number;
-            }
-            int tokens = 0;
-            if (take_usual(pending.mixed, buffer, length) ||
-                take_other_line(pending.mixed, buffer, length, echo, tokens)) {
-                continue;
-            }
-            evaluate_scanned_line(buffer, tokens, echo, next_lane(pending.mixed), out);
+        if (!room_for_line(pending.mixed, length)) {
+            print_pending_and_check(pending);
+        }
+        if (pending.mixed.lines == 0) {
+            pending.first = line_number;
+        }
+        int tokens = 0;
+        if (take_usual(pending.mixed, buffer, length) ||
+            take_other_line(pending.mixed, buffer, length, echo, tokens)) {
             continue;
         }
-        evaluate_line(buffer, length, echo, pair, out);
+        evaluate_scanned_line(buffer, tokens, echo, next_lane(pending.mixed), out);
     }
+    file.set_wait_hook(nullptr);
     close_file(file, file_name);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/words.hpp"
 #include "coords/fold.hpp"
+#include "coords/usual_words.hpp"
 
 #include <array>
 #include <cstdint>
@@ -47,13 +48,7 @@ static_assert(sizeof CoordTexts::latitude1 >= text_word_bytes &&
 // Of the first n characters of text, the top bit of each that is no decimal digit, and maybe
 // of some after it: 0 when all n are digits.
 template <int n> std::uint64_t non_digit_flags(const char* text) {
-    // A byte's top bit is set in the word itself from 0x80, in word + 0x46 above '9' and in
-    // word - 0x30 below '0'. Carries and borrows only run upwards, from a byte already flagged,
-    // so the lowest byte that is no digit is always flagged.
-    const std::uint64_t word = load_word(text);
-    const std::uint64_t flags =
-        (word | (word + 0x4646464646464646) | (word - 0x3030303030303030)) & byte_high_bits;
-    return flags & ((std::uint64_t{1} << (8 * n)) - 1);
+    return non_digit_word_flags<n>(load_word(text));
 }
 
 // Whether the first n characters of text are decimal digits.
@@ -122,8 +117,7 @@ template <std::size_t index> int read_slot(CoordReading& reading) {
 
 // The arc-seconds of the degree_digits + 4 digits at the start of a text.
 template <int degree_digits> std::int32_t slot_seconds(const char* text) {
-    const SlotValues v = slot_values<degree_digits>(text);
-    return v.degrees * 3600 + v.minutes * 60 + v.seconds;
+    return static_cast<std::int32_t>(word_arc_seconds<degree_digits>(load_word(text)));
 }
 
 // The value of a hemisphere byte of a usual text, folded as fold_char folds it: 1 for N or E,

@@ -97,8 +97,16 @@ inline double signed_radians(double degrees, bool south_or_west) {
     return degrees / degrees_per_radian * signs[south_or_west];
 }
 
+// The radians of a coordinate of seconds arc-seconds and sign (1.0, or -1.0 south and west),
+// as signed_radians forms them from decimal degrees: for a double, and for a vector of them.
+template <typename Doubles>
+[[gnu::always_inline]] inline Doubles arc_seconds_radians(Doubles seconds, Doubles sign) {
+    return seconds / 3600.0 / degrees_per_radian * sign;
+}
+
 inline double usual_radians(std::int32_t seconds, bool negative) {
-    return signed_radians(static_cast<double>(seconds) / 3600.0, negative);
+    constexpr double signs[2] = {1.0, -1.0};
+    return arc_seconds_radians(static_cast<double>(seconds), signs[negative]);
 }
 
 } // namespace tarvek

@@ -22,8 +22,9 @@ namespace tarvek {
 namespace {
 
 // Operations on the lanes of a vector (Math::doubles, the masks Math::masks), written as
-// macros, so that they read as the scalar expressions they stand for. A scalar operand becomes a vector by the addition of
-// zero, which keeps every value but turns -0.0 into 0.0; no selection below depends on it.
+// macros, so that they read as the scalar expressions they stand for. A scalar operand becomes a
+// vector by the addition of zero, which keeps every value but turns -0.0 into 0.0; no selection
+// below depends on it.
 #define TARVEK_LOAD(name, from)                                                                    \
     doubles name;                                                                                  \
     std::memcpy(&name, from, sizeof name)
@@ -54,22 +55,32 @@ template <typename Math>
     alignas(64) const double zeros[w] = {};
     TARVEK_LOAD(zero, zeros);
 
-    // The lanes past the batch's count repeat its first lane of the block.
+    // A whole block is read where it lies. In the last block the lanes past the batch's count
+    // repeat its first lane; a copy, as a vector read at once from what was just stored lane
+    // by lane would wait for the stores.
     alignas(64) double lat1_in[w];
     alignas(64) double lon1_in[w];
     alignas(64) double lat2_in[w];
     alignas(64) double lon2_in[w];
-    for (std::size_t i = 0; i < w; ++i) {
-        const std::size_t k = first + i < batch.count ? first + i : first;
-        lat1_in[i] = batch.lat1[k];
-        lon1_in[i] = batch.lon1[k];
-        lat2_in[i] = batch.lat2[k];
-        lon2_in[i] = batch.lon2[k];
+    const double* from[4] = {batch.lat1 + first, batch.lon1 + first, batch.lat2 + first,
+                             batch.lon2 + first};
+    if (batch.count - first < w) {
+        for (std::size_t i = 0; i < w; ++i) {
+            const std::size_t k = first + i < batch.count ? first + i : first;
+            lat1_in[i] = batch.lat1[k];
+            lon1_in[i] = batch.lon1[k];
+            lat2_in[i] = batch.lat2[k];
+            lon2_in[i] = batch.lon2[k];
+        }
+        from[0] = lat1_in;
+        from[1] = lon1_in;
+        from[2] = lat2_in;
+        from[3] = lon2_in;
     }
-    TARVEK_LOAD(lat1, lat1_in);
-    TARVEK_LOAD(lon1, lon1_in);
-    TARVEK_LOAD(lat2, lat2_in);
-    TARVEK_LOAD(lon2, lon2_in);
+    TARVEK_LOAD(lat1, from[0]);
+    TARVEK_LOAD(lon1, from[1]);
+    TARVEK_LOAD(lat2, from[2]);
+    TARVEK_LOAD(lon2, from[3]);
 
     // course_angles, operation for operation.
     const doubles difference = TARVEK_FABS(lon1 - lon2);
@@ -132,7 +143,10 @@ template <typename Math>
     const doubles radians = (e_w + e_x) * course_second_order + course_fixed_radians;
     const doubles bound = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
     const masks small = (e_w <= course_largest_relative) & (e_x <= course_largest_relative);
-    const doubles error = TARVEK_SELECT(small, bound, std::numeric_limits<double>::infinity());
+    // A constant, not a call: a call here could leave a copy of the function compiled for the
+    // kernel's instructions, for the whole program to share (debug builds inline nothing).
+    constexpr double no_bound = std::numeric_limits<double>::infinity();
+    const doubles error = TARVEK_SELECT(small, bound, no_bound);
     masks course_clear;
     TARVEK_CLEAR_OF_HALF(turned, (10 * error + 0x1p-36) * (1 + 0x1p-20), course_clear);
     const masks course_good = special | ((before_west > error) & course_clear);
@@ -190,8 +204,8 @@ template <typename Math>
             batch.certified[k] = true;
         } else {
             batch.certified[k] = false;
-            batch.solved[k] = solve_pair(batch.lat1[k], batch.lon1[k], batch.lat2[k],
-                                         batch.lon2[k], batch.results[k]);
+            batch.solved[k] = solve_pair(batch.lat1[k], batch.lon1[k], batch.lat2[k], batch.lon2[k],
+                                         batch.results[k]);
         }
     }
 }
@@ -201,8 +215,7 @@ template <typename Math>
 #undef TARVEK_SELECT
 #undef TARVEK_LOAD
 
-template <typename Math>
-void solve_lanes(PairBatch& batch) {
+template <typename Math> void solve_lanes(PairBatch& batch) {
     for (std::size_t first = 0; first < batch.count; first += Math::lanes) {
         solve_block<Math>(batch, first);
     }

@@ -35,7 +35,8 @@ void apply_function_scalar(VectorFunction function, const double* x, double* y, 
 void vector_function(VectorKernel kernel, VectorFunction function, const double* x, double* y,
                      std::size_t count) {
     kernel_way<void(VectorFunction, const double*, double*, std::size_t)>(
-        kernel, apply_function_scalar, apply_function_avx2, apply_function_avx512)(function, x, y, count);
+        kernel, apply_function_scalar, apply_function_avx2, apply_function_avx512)(function, x, y,
+                                                                                   count);
 }
 
 } // namespace tarvek

@@ -12,8 +12,7 @@ void solve_lanes_avx2(PairBatch& batch) {
     solve_lanes<Avx2Math>(batch);
 }
 
-void apply_function_avx2(VectorFunction function, const double* x, double* y,
-                           std::size_t count) {
+void apply_function_avx2(VectorFunction function, const double* x, double* y, std::size_t count) {
     apply_function<Avx2Math>(function, x, y, count);
 }
 

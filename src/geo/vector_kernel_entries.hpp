@@ -13,10 +13,8 @@ namespace tarvek {
 void solve_lanes_scalar(PairBatch& batch);
 void solve_lanes_avx512(PairBatch& batch);
 void solve_lanes_avx2(PairBatch& batch);
-void apply_function_scalar(VectorFunction function, const double* x, double* y,
-                           std::size_t count);
-void apply_function_avx512(VectorFunction function, const double* x, double* y,
-                           std::size_t count);
+void apply_function_scalar(VectorFunction function, const double* x, double* y, std::size_t count);
+void apply_function_avx512(VectorFunction function, const double* x, double* y, std::size_t count);
 void apply_function_avx2(VectorFunction function, const double* x, double* y, std::size_t count);
 
 } // namespace tarvek

@@ -36,8 +36,8 @@ __m256d _ZGVdN4v_acos(__m256d);
 
 // A kernel's functions take and give its vectors in registers; internal linkage keeps each
 // kernel's copies to its own file.
-#define TARVEK_VECTOR_FUNCTION(name, function, native)                                            \
-    [[gnu::always_inline]] static doubles name(doubles x) {                                       \
+#define TARVEK_VECTOR_FUNCTION(name, function, native)                                             \
+    [[gnu::always_inline]] static doubles name(doubles x) {                                        \
         return (doubles)function((native)x);                                                       \
     }
 
@@ -46,6 +46,7 @@ struct Avx512Math {
     static constexpr std::size_t lanes = 8;
     using doubles = double __attribute__((vector_size(64)));
     using masks = std::int64_t __attribute__((vector_size(64)));
+    using words = std::uint64_t __attribute__((vector_size(64)));
     TARVEK_VECTOR_FUNCTION(sin, _ZGVeN8v_sin, __m512d)
     TARVEK_VECTOR_FUNCTION(cos, _ZGVeN8v_cos, __m512d)
     TARVEK_VECTOR_FUNCTION(tan, _ZGVeN8v_tan, __m512d)
@@ -59,6 +60,7 @@ struct Avx2Math {
     static constexpr std::size_t lanes = 4;
     using doubles = double __attribute__((vector_size(32)));
     using masks = std::int64_t __attribute__((vector_size(32)));
+    using words = std::uint64_t __attribute__((vector_size(32)));
     TARVEK_VECTOR_FUNCTION(sin, _ZGVdN4v_sin, __m256d)
     TARVEK_VECTOR_FUNCTION(cos, _ZGVdN4v_cos, __m256d)
     TARVEK_VECTOR_FUNCTION(tan, _ZGVdN4v_tan, __m256d)

@@ -19,8 +19,7 @@ constexpr int vector_kernel_count = 3;
 const char* vector_kernel_name(VectorKernel kernel);
 
 // The way of kernel among the three ways of one kernel function, in the order of VectorKernel.
-template <typename Way>
-Way* kernel_way(VectorKernel kernel, Way* scalar, Way* avx2, Way* avx512) {
+template <typename Way> Way* kernel_way(VectorKernel kernel, Way* scalar, Way* avx2, Way* avx512) {
     const std::array<Way*, vector_kernel_count> ways{scalar, avx2, avx512};
     return ways[static_cast<std::size_t>(kernel)];
 }

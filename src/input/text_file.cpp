@@ -102,7 +102,7 @@ bool TextFile::refill() {
         held_cr_ = false;
     }
     if (may_wait_ && wait_hook_ != nullptr) {
-        wait_hook_();
+        wait_hook_(wait_context_);
     }
     // One read, whatever it returns: a pipe or terminal hands over what has arrived.
     const long got = read_(context_, block_ + have, block_bytes - have);

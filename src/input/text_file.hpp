@@ -1,9 +1,11 @@
 // Reading a DOS text file the same on every platform.
 #pragma once
 
+#include "base/words.hpp"
 #include "system/input_file.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -18,11 +20,27 @@ constexpr std::size_t piece_room(std::size_t buffer_bytes) {
 }
 constexpr std::size_t piece_chars = piece_room(line_buffer_bytes);
 
+// The piece of a usual line: its 33 characters and the newline.
+constexpr std::size_t usual_piece_chars = 34;
+
 // How much of text, which holds size characters, a read of a line takes: up to room
 // characters, through the first newline among them. The one rule of a line piece, for the
 // reader and for the threads that split its text into the same pieces.
 inline std::size_t piece_length(const char* text, std::size_t size, std::size_t room) {
     const std::size_t want = size < room ? size : room;
+    // Nearly every line of a file is a usual line: a word-wide look at its characters finds its
+    // newline without a call.
+    constexpr std::size_t usual_chars = usual_piece_chars - 1;
+    if (want > usual_chars && text[usual_chars] == '\n') {
+        constexpr std::uint64_t newlines = 0x0A0A0A0A0A0A0A0A;
+        std::uint64_t found = 0;
+        for (std::size_t at = 0; at < 32; at += 8) {
+            found |= zero_byte_flags(load_word(text + at) ^ newlines);
+        }
+        if (found == 0 && text[32] != '\n') {
+            return usual_piece_chars;
+        }
+    }
     const void* newline = std::memchr(text, '\n', want);
     return newline != nullptr
                ? static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1
@@ -69,9 +87,12 @@ class TextFile {
     // Which standard streams write to the open file (see input_is_output); 0 for none.
     unsigned is_output() const;
 
-    // hook runs before every read that may wait for a writer (a pipe, a terminal), so that
-    // what was computed from the lines before can be written out first.
-    void set_wait_hook(void (*hook)()) { wait_hook_ = hook; }
+    // hook(context) runs before every read that may wait for a writer (a pipe, a terminal), so
+    // that what was computed from the lines before can be written out first.
+    void set_wait_hook(void (*hook)(void*), void* context = nullptr) {
+        wait_hook_ = hook;
+        wait_context_ = context;
+    }
 
     // Reads the next line into buffer, as fgets does in text mode: at most size - 1 characters
     // and a terminating zero, the newline kept when it fits. Returns line when a whole line or
@@ -115,7 +136,8 @@ class TextFile {
     void* context_ = nullptr;
     bool may_wait_ = false;
     long long source_size_ = -1; // what regular_size reports for a source of open_source
-    void (*wait_hook_)() = nullptr;
+    void (*wait_hook_)(void*) = nullptr;
+    void* wait_context_ = nullptr;
     unsigned char block_[block_bytes];
     std::size_t pos_ = 0;  // next byte to hand out
     std::size_t end_ = 0;  // end of the translated bytes

@@ -18,7 +18,12 @@ std::size_t TextFile::read_piece(char* buffer, std::size_t size) {
         }
         const char* start = reinterpret_cast<const char*>(block_ + pos_);
         const std::size_t take = piece_length(start, end_ - pos_, room - length);
-        std::memcpy(buffer + length, start, take);
+        // A copy of a constant size takes no call: that of a usual line and its newline.
+        if (take == usual_piece_chars) {
+            std::memcpy(buffer + length, start, usual_piece_chars);
+        } else {
+            std::memcpy(buffer + length, start, take);
+        }
         length += take;
         pos_ += take;
         // A read may leave nothing to take (a carriage return it holds back): read again.

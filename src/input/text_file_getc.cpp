@@ -15,7 +15,7 @@ bool TextFile::prepare_reading() {
 std::size_t TextFile::read_piece(char* buffer, std::size_t size) {
     // Results of the lines before go out before getc may wait for a writer.
     if (may_wait_ && wait_hook_ != nullptr) {
-        wait_hook_();
+        wait_hook_(wait_context_);
     }
     std::size_t length = 0;
     while (!ended_ && !failed_ && length < piece_room(size)) {

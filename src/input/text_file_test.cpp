@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +102,37 @@ std::vector<std::string> reference_lines(const std::string& bytes) {
         l.resize(std::strlen(l.c_str()));
     }
     return lines;
+}
+
+// The piece rule's quick look at a usual line against the rule itself: one or two newlines at
+// every place of the first 40 characters, among bytes of every value, with every room and size.
+TEST(PieceLength, FindsTheFirstNewlineWhereAnyLineHasIt) {
+    std::mt19937 random(34);
+    for (std::size_t first = 0; first < 40; ++first) {
+        for (std::size_t second = first; second < 41; ++second) {
+            char text[48];
+            for (char& c : text) {
+                c = static_cast<char>(random() % 256);
+                if (c == '\n') {
+                    c = 'x';
+                }
+            }
+            text[first] = '\n';
+            text[second] = '\n';
+            for (const std::size_t size : {std::size_t{33}, std::size_t{34}, sizeof text}) {
+                for (const std::size_t room : {std::size_t{33}, std::size_t{34}, piece_chars}) {
+                    const std::size_t want = std::min(size, room);
+                    const void* newline = std::memchr(text, '\n', want);
+                    const std::size_t expected =
+                        newline != nullptr
+                            ? static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1
+                            : want;
+                    ASSERT_EQ(piece_length(text, size, room), expected)
+                        << first << " " << second << " " << size << " " << room;
+                }
+            }
+        }
+    }
 }
 
 // Files of several 64 KiB blocks, dense with carriage returns, line feeds and long lines, so
@@ -204,7 +236,7 @@ TEST(TextFile, UsesEveryReadAsItComes) {
         file.open_source(Script::read, &script, true);
         static int waits;
         waits = 0;
-        file.set_wait_hook([] { ++waits; });
+        file.set_wait_hook([](void*) { ++waits; });
         Lines lines;
         char buffer[160];
         TextFile::ReadStatus status;

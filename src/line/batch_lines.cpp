@@ -1,6 +1,8 @@
 #include "line/batch_lines.hpp"
 
+#include "base/words.hpp"
 #include "coords/coords.hpp"
+#include "coords/usual_lanes.hpp"
 #include "geo/vector_solution.hpp"
 #include "line/line_scan.hpp"
 
@@ -29,30 +31,50 @@ bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
         !scan_full_widths(line, batch.lanes[batch.count].reading.texts)) {
         return false;
     }
-    batch.full_width[batch.count++] = true;
+    ++batch.count;
     return true;
 }
 
 char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
                        std::size_t tail_size) {
     const PairReading& pair = batch.lanes[lane];
-    if (batch.fields_ready[lane] && batch.full_width[lane]) {
+    if (batch.fields_ready[lane]) {
         return put_usual_result_line(out, pair.reading.texts, batch.fields[lane], tail, tail_size);
     }
-    return format_result_line(out, pair.reading.texts, pair.result);
+    return format_result_line(out, pair.reading.texts, lane_result(batch, lane));
 }
 
 void evaluate_batch(LineBatch& batch) {
     PairBatch& pairs = batch.pairs;
     pairs.count = 0;
-    // The coordinates of the lanes read the quick way, converted together below.
-    std::array<UsualCoords, batch_pairs> coords;
-    std::array<bool, batch_pairs> quick{};
+    // Every lane read the quick way at once; a lane it declines is read the slow way, which
+    // tells its message where it has one.
+    UsualTextLanes texts;
+    const std::size_t lanes = std::min(batch_pairs, (batch.count + 7) / 8 * 8);
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        put_text_lane(batch.lanes[lane < batch.count ? lane : 0].reading.texts, texts, lane);
+    }
+    UsualLaneReadings read;
+    read_usual_lanes(batch.kernel, texts, batch.count, read);
     for (std::size_t lane = 0; lane < batch.count; ++lane) {
         CoordReading& reading = batch.lanes[lane].reading;
         const std::size_t k = pairs.count;
-        quick[k] = batch.full_width[lane] && read_usual_texts(reading.texts, coords[k]);
-        if (!quick[k]) {
+        if (read.quick[lane] != 0) {
+            // Folding changes a text only where it has a lower-case letter, which is rare.
+            std::uint64_t changed = 0;
+            for (std::size_t c = 0; c < coord_slots.size(); ++c) {
+                changed |= read.folded[c][lane] ^ texts.words[c][lane];
+            }
+            if (changed != 0) [[unlikely]] {
+                for (std::size_t c = 0; c < coord_slots.size(); ++c) {
+                    store_word(slot_text(reading.texts, coord_slots[c]), read.folded[c][lane]);
+                }
+            }
+            pairs.lat1[k] = read.radians[0][lane];
+            pairs.lon1[k] = read.radians[1][lane];
+            pairs.lat2[k] = read.radians[2][lane];
+            pairs.lon2[k] = read.radians[3][lane];
+        } else {
             if (read_slots(reading) == 0) {
                 batch.messages[lane] = reading.error_message;
                 continue;
@@ -67,15 +89,6 @@ void evaluate_batch(LineBatch& batch) {
         batch.pair_lanes[k] = lane;
         ++pairs.count;
     }
-    for (std::size_t k = 0; k < pairs.count; ++k) {
-        if (quick[k]) {
-            const UsualCoords& c = coords[k];
-            pairs.lat1[k] = usual_radians(c.seconds[0], c.negative[0]);
-            pairs.lon1[k] = usual_radians(c.seconds[1], c.negative[1]);
-            pairs.lat2[k] = usual_radians(c.seconds[2], c.negative[2]);
-            pairs.lon2[k] = usual_radians(c.seconds[3], c.negative[3]);
-        }
-    }
     // A few pairs are quicker one by one than in a vector's lanes, most of them empty.
     const VectorKernel kernel =
         pairs.count >= smallest_vector_batch ? batch.kernel : VectorKernel::scalar;
@@ -83,8 +96,8 @@ void evaluate_batch(LineBatch& batch) {
     // The fields of every pair at once, and of the lanes up to a whole vector; a failed pair
     // has none to print.
     FieldValues values;
-    const std::size_t lanes = std::min(batch_pairs, (pairs.count + 7) / 8 * 8);
-    for (std::size_t k = 0; k < lanes; ++k) {
+    const std::size_t field_lanes = std::min(batch_pairs, (pairs.count + 7) / 8 * 8);
+    for (std::size_t k = 0; k < field_lanes; ++k) {
         const PairResult& r = pairs.results[k < pairs.count ? k : 0];
         values.values[0][k] = r.miles;
         values.values[1][k] = r.nautical_miles;
@@ -100,7 +113,7 @@ void evaluate_batch(LineBatch& batch) {
             batch.messages[lane] = computation_error_message;
             continue;
         }
-        batch.lanes[lane].result = pairs.results[k];
+        batch.result_pairs[lane] = k;
         batch.fields[lane] = fields[k];
         batch.fields_ready[lane] = ready[k];
     }

@@ -28,16 +28,15 @@ struct LineBatch {
     bool off = test_batches_off || (kernel == VectorKernel::scalar && forced_vector_kernel < 0);
     std::size_t count = 0;
     std::array<PairReading, batch_pairs> lanes;
-    // Each lane's texts of their longest lengths, as the usual layout's are: only those are
-    // read and printed the usual way.
-    std::array<bool, batch_pairs> full_width{};
-    // After evaluate_batch: each lane's message, or nullptr where its result is in its lane.
+    // After evaluate_batch: each lane's message, or nullptr where it has a result.
     std::array<const char*, batch_pairs> messages{};
     // After evaluate_batch: each result's fields, where they are short (ready).
     std::array<UsualFields, batch_pairs> fields;
     std::array<bool, batch_pairs> fields_ready{};
     PairBatch pairs;
     std::array<std::size_t, batch_pairs> pair_lanes{}; // the lane of each pair in pairs
+    // After evaluate_batch: the pair in pairs of each lane with a result; its result is there.
+    std::array<std::size_t, batch_pairs> result_pairs{};
 };
 
 // Takes line, whose first length characters can be read, into the batch, which must not be
@@ -51,9 +50,14 @@ inline bool batch_full(const LineBatch& batch) {
 }
 
 // Evaluates the lines of the batch, each as evaluate_pair would: its message, or its result
-// in its lane with its texts folded. The count stays; the caller hands out the lanes in
-// order and empties the batch.
+// (in pairs, at result_pairs) with its texts folded. The count stays; the caller hands out the
+// lanes in order and empties the batch.
 void evaluate_batch(LineBatch& batch);
+
+// The result of lane, a lane with a result, after evaluate_batch.
+inline const PairResult& lane_result(const LineBatch& batch, std::size_t lane) {
+    return batch.pairs.results[batch.result_pairs[lane]];
+}
 
 // The result line of lane, a lane with a result, as format_result_line writes it; tail and
 // tail_size as result_line_tail gives them. Returns the end.

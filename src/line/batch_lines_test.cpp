@@ -97,8 +97,8 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
             char got[result_line_bytes];
             char* want_end = format_result_line(want, one.reading.texts, one.result);
             const PairReading& pair = batch->lanes[lane];
-            const char* got_end =
-                format_usual_result_line(got, pair.reading.texts, pair.result, tail, tail_size);
+            const char* got_end = format_usual_result_line(
+                got, pair.reading.texts, lane_result(*batch, lane), tail, tail_size);
             ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)),
                       std::string(want, static_cast<std::size_t>(want_end - want)))
                 << lines[lane];

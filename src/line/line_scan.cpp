@@ -90,9 +90,8 @@ constexpr std::uint64_t packed_flags(std::uint64_t flags) {
 }
 
 // The scan a character at a time.
-int scan_tokens_slowly(const char* line, CoordTexts& texts, bool& full_widths) {
+int scan_tokens_slowly(const char* line, CoordTexts& texts) {
     int stored = 0;
-    full_widths = true;
     for (const CoordSlot& slot : coord_slots) {
         char* const buffer = slot_text(texts, slot);
         CharClass next;
@@ -107,7 +106,6 @@ int scan_tokens_slowly(const char* line, CoordTexts& texts, bool& full_widths) {
             buffer[length_stored++] = *line++;
         } while (length_stored < slot.text_chars && class_of(*line) == token_char);
         buffer[length_stored] = '\0';
-        full_widths = full_widths && length_stored == slot.text_chars;
         ++stored;
     }
     return stored;
@@ -118,7 +116,7 @@ int scan_tokens_slowly(const char* line, CoordTexts& texts, bool& full_widths) {
 // costs no branch for each of its characters. Each token is stored as one word where its eight
 // bytes are the line's own, as scan_full_widths stores its texts. Returns -1, nothing stored,
 // where no zero byte ends the line among its first 64 bytes and the one behind its length.
-int scan_masked(const char* line, std::size_t length, CoordTexts& texts, bool& full_widths) {
+int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     constexpr std::size_t mask_bits = 64;
     const std::size_t whole = length < mask_bits ? length : mask_bits;
     std::uint64_t blanks = 0;
@@ -154,7 +152,6 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts, bool& f
         return place < mask_bits ? ~std::uint64_t{0} << place : 0;
     };
     std::size_t place = 0;
-    bool full = true;
     // Stores the next token into buffer; false at the end of the line.
     const auto token = [&]<std::size_t text_chars>(char* buffer) {
         // Not past the end, which is no blank.
@@ -174,7 +171,6 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts, bool& f
         if constexpr (text_chars == longitude_chars) {
             buffer[longitude_chars] = '\0';
         }
-        full = full && chars == text_chars;
         place = start + chars;
         return true;
     };
@@ -189,30 +185,27 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts, bool& f
             }
         }
     }
-    full_widths = full;
     return stored;
 }
 
 } // namespace
 
-ScannedTokens scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
+int scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
     // A short line's few characters cost less than the masks.
     constexpr std::size_t shortest_masked = 16;
-    bool full_widths = false;
     if (length >= shortest_masked) {
-        if (const int stored = scan_masked(line, length, texts, full_widths); stored >= 0) {
-            return {stored, full_widths};
+        if (const int stored = scan_masked(line, length, texts); stored >= 0) {
+            return stored;
         }
     }
-    const int stored = scan_tokens_slowly(line, texts, full_widths);
-    return {stored, full_widths};
+    return scan_tokens_slowly(line, texts);
 }
 
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts) {
     if (length >= full_width_line && scan_full_widths(line, texts)) {
         return 4;
     }
-    return scan_tokens(line, length, texts).tokens;
+    return scan_tokens(line, length, texts);
 }
 
 } // namespace tarvek

@@ -16,16 +16,9 @@ namespace tarvek {
 // (line_scan_sscanf.cpp).
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts);
 
-// What scan_tokens stored: how many texts, and whether each is of its longest length, as the
-// usual layout's are, whatever the blanks between them.
-struct ScannedTokens {
-    int tokens;
-    bool full_widths;
-};
-
 // scan_pair_line without its quick way for the usual layout, for a line scan_full_widths has
 // declined.
-ScannedTokens scan_tokens(const char* line, std::size_t length, CoordTexts& texts);
+int scan_tokens(const char* line, std::size_t length, CoordTexts& texts);
 
 // The layout of nearly every line: four tokens of the full widths, one blank between them and
 // the first 33 characters printable ASCII, which no sscanf blank can be. Stores the tokens and

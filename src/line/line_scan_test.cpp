@@ -82,8 +82,7 @@ TEST(ScanPairLine, AgreesWithSscanfOnTheUsualLayoutChanged) {
 }
 
 // Four tokens of any length between runs of any blanks, some lines longer than 64 characters
-// and some with a zero byte: the texts as sscanf stores them, and whether each is of its
-// longest length, the lines whose pairs a batch reads the usual way.
+// and some with a zero byte: the texts as sscanf stores them.
 TEST(ScanTokens, AgreesWithSscanfBetweenAnyBlanks) {
     std::mt19937 random(64);
     const char blanks[] = " \t\n\r\v\f";
@@ -108,16 +107,10 @@ TEST(ScanTokens, AgreesWithSscanfBetweenAnyBlanks) {
             std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
         const int expected = scanned == EOF ? 0 : scanned;
         CoordTexts t{};
-        const ScannedTokens scanned_tokens = scan_tokens(line.c_str(), line.size(), t);
-        ASSERT_EQ(scanned_tokens.tokens, expected) << '"' << line << '"';
+        ASSERT_EQ(scan_tokens(line.c_str(), line.size(), t), expected) << '"' << line << '"';
         const char* got[4] = {t.latitude1, t.longitude1, t.latitude2, t.longitude2};
         for (int i = 0; i < expected; ++i) {
             ASSERT_STREQ(got[i], want[i]) << '"' << line << "\" token " << i;
-        }
-        if (expected == 4) {
-            const bool longest = std::strlen(want[0]) == 7 && std::strlen(want[1]) == 8 &&
-                                 std::strlen(want[2]) == 7 && std::strlen(want[3]) == 8;
-            ASSERT_EQ(scanned_tokens.full_widths, longest) << '"' << line << '"';
         }
     }
 }

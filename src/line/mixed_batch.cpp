@@ -38,11 +38,9 @@ bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, in
         tokens = scan_pair_line(line, length, texts);
         return false;
     }
-    const ScannedTokens scanned = scan_tokens(line, length, texts);
-    tokens = scanned.tokens;
+    tokens = scan_tokens(line, length, texts);
     const LineKind kind = line_kind(tokens, texts);
     if (kind == LineKind::pair) {
-        batch.full_width[lane] = scanned.full_widths;
         ++batch.count;
         mixed.order[mixed.lines++] = static_cast<std::uint8_t>(lane);
         return true;

@@ -27,7 +27,7 @@ void usual_fields(VectorKernel kernel, const FieldValues& in, std::size_t count,
                   UsualFields* fields, bool* ready) {
     kernel_way<void(const FieldValues&, std::size_t, UsualFields*, bool*)>(
         kernel, usual_fields_scalar, usual_fields_avx2, usual_fields_avx512)(in, count, fields,
-                                                                            ready);
+                                                                             ready);
 }
 
 } // namespace tarvek

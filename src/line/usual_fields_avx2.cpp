@@ -5,8 +5,7 @@
 
 namespace tarvek {
 
-void usual_fields_avx2(const FieldValues& in, std::size_t count, UsualFields* fields,
-                       bool* ready) {
+void usual_fields_avx2(const FieldValues& in, std::size_t count, UsualFields* fields, bool* ready) {
 #if TARVEK_X86_VECTORS
     field_words_lanes<Avx2Math>(in, count, fields, ready);
 #else

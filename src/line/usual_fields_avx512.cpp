@@ -6,7 +6,7 @@
 namespace tarvek {
 
 void usual_fields_avx512(const FieldValues& in, std::size_t count, UsualFields* fields,
-                       bool* ready) {
+                         bool* ready) {
 #if TARVEK_X86_VECTORS
     field_words_lanes<Avx512Math>(in, count, fields, ready);
 #else

@@ -17,8 +17,7 @@ namespace {
 // short_field_tenths and short_field_word on the lanes of Math's vectors, operation for
 // operation, each test a mask.
 template <typename Math>
-void field_words_lanes(const FieldValues& in, std::size_t count,
-                                                     UsualFields* fields, bool* ready) {
+void field_words_lanes(const FieldValues& in, std::size_t count, UsualFields* fields, bool* ready) {
     using Doubles = typename Math::doubles;
     using Longs = typename Math::masks;
     constexpr std::size_t Width = Math::lanes;
@@ -46,24 +45,27 @@ void field_words_lanes(const FieldValues& in, std::size_t count,
             // The digits of tenths in doubles, each quotient taken from tenths itself, so that
             // none waits for another: below 10^7, (tenths + 0.5) / 10^j lies at least
             // 0.5 / 10^7 from an integer, far beyond the rounding of the product by the double
-            // nearest 10^-j, so truncation gives the exact quotient q_j, and each digit is
-            // q_j - 10 q_(j+1). The whole number's six digits go into one double as bytes
-            // (each digit times a power of 256, a sum below 2^48: exact), the point and the
-            // tenth into the word after.
-            const Doubles half_up = __builtin_convertvector(tenths, Doubles) + 0.5;
-            constexpr double scales[8] = {1.0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
-            Doubles quotients[8];
-            for (int j = 0; j < 8; ++j) {
-                quotients[j] = __builtin_convertvector(
-                    __builtin_convertvector(half_up * scales[j], Longs), Doubles);
-            }
-            const Doubles tenth_digit = quotients[0] - quotients[1] * 10;
-            // The place of digit j of the whole number: byte 6 - j, the units in byte 5.
-            constexpr double places[7] = {0.0, 0x1p40, 0x1p32, 0x1p24, 0x1p16, 0x1p8, 1.0};
-            Doubles bytes = zero;
-            for (int j = 1; j < 7; ++j) {
-                bytes += (quotients[j] - quotients[j + 1] * 10) * places[j];
-            }
+            // nearest 10^-j, so truncation gives the exact quotient q_j (q_0 is tenths, q_7 is
+            // 0), and each digit is q_j - 10 q_(j+1). The whole number's six digits go into one
+            // double as bytes (each digit times a power of 256, a sum below 2^48: exact in any
+            // order), the point and the tenth into the word after.
+            const Doubles whole_tenths = __builtin_convertvector(tenths, Doubles);
+            const Doubles half_up = whole_tenths + 0.5;
+            const auto quotient = [&half_up](double scale) {
+                return __builtin_convertvector(__builtin_convertvector(half_up * scale, Longs),
+                                               Doubles);
+            };
+            const Doubles q1 = quotient(1e-1);
+            const Doubles q2 = quotient(1e-2);
+            const Doubles q3 = quotient(1e-3);
+            const Doubles q4 = quotient(1e-4);
+            const Doubles q5 = quotient(1e-5);
+            const Doubles q6 = quotient(1e-6);
+            const Doubles tenth_digit = whole_tenths - q1 * 10;
+            // Digit j of the whole number in byte 6 - j, the units in byte 5.
+            const Doubles bytes = ((q1 - q2 * 10) * 0x1p40 + (q2 - q3 * 10) * 0x1p32) +
+                                  ((q3 - q4 * 10) * 0x1p24 + (q4 - q5 * 10) * 0x1p16) +
+                                  ((q5 - q6 * 10) * 0x1p8 + q6);
             Longs field = __builtin_convertvector(bytes, Longs) |
                           (__builtin_convertvector(tenth_digit, Longs) << 56) |
                           (std::int64_t{'.'} << 48) | 0x3000303030303030;
