@@ -29,24 +29,16 @@ bool hold_line(MixedBatch& mixed, const char* line, LineKind kind, int echo) {
 
 } // namespace
 
-bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo,
-                     int& tokens) {
+bool take_scanned_line(MixedBatch& mixed, const char* line, LineKind kind, int echo) {
     LineBatch& batch = mixed.batch;
-    const std::size_t lane = batch.count;
-    CoordTexts& texts = batch.lanes[lane].reading.texts;
     if (batch.off) {
-        tokens = scan_pair_line(line, length, texts);
         return false;
     }
-    tokens = scan_tokens(line, length, texts);
-    const LineKind kind = line_kind(tokens, texts);
-    if (kind == LineKind::pair) {
-        ++batch.count;
-        mixed.order[mixed.lines++] = static_cast<std::uint8_t>(lane);
-        return true;
+    if (kind != LineKind::pair) {
+        return hold_line(mixed, line, kind, echo);
     }
-    // With no pair before it, a line has nothing to wait for.
-    return lane != 0 && hold_line(mixed, line, kind, echo);
+    mixed.order[mixed.lines++] = static_cast<std::uint8_t>(batch.count++);
+    return true;
 }
 
 } // namespace tarvek

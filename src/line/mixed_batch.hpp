@@ -6,6 +6,7 @@
 
 #include "line/batch_lines.hpp"
 #include "line/line_scan.hpp"
+#include "line/pair_line.hpp"
 
 #include <array>
 #include <cstddef>
@@ -62,6 +63,16 @@ inline bool take_usual(MixedBatch& mixed, const char* line, std::size_t length) 
     return true;
 }
 
+// The lane a line not taken was scanned into.
+inline PairReading& next_lane(MixedBatch& mixed) {
+    return mixed.batch.lanes[mixed.batch.count];
+}
+
+// Takes the line take_other_line scanned into the next lane, of kind, into the batch: a pair
+// into that lane, any other line held behind the pairs before it. False where batches are off
+// and in the builds without them.
+bool take_scanned_line(MixedBatch& mixed, const char* line, LineKind kind, int echo);
+
 // Scans a line take_usual declined, whose first length characters can be read and which ends
 // in a zero byte behind them, into the batch's next lane; the batch must have room for it.
 // Takes a pair into that lane, with its texts as the scan stores them, and any other line,
@@ -69,12 +80,18 @@ inline bool take_usual(MixedBatch& mixed, const char* line, std::size_t length) 
 // it does not take, with the number of tokens in tokens: the caller then evaluates it at
 // once, with the scan in next_lane (evaluate_scanned_line). Every line goes so where batches
 // are off and in the builds without them.
-bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo,
-                     int& tokens);
-
-// The lane a line not taken was scanned into.
-inline PairReading& next_lane(MixedBatch& mixed) {
-    return mixed.batch.lanes[mixed.batch.count];
+inline bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo,
+                            int& tokens) {
+    LineBatch& batch = mixed.batch;
+    CoordTexts& texts = next_lane(mixed).reading.texts;
+    // Where batches are off, each line is scanned as it ever was.
+    tokens = batch.off ? scan_pair_line(line, length, texts) : scan_tokens(line, length, texts);
+    const LineKind kind = line_kind(tokens, texts);
+    // With no pair before it, a line has nothing to wait for.
+    if (kind != LineKind::pair && batch.count == 0) {
+        return false;
+    }
+    return take_scanned_line(mixed, line, kind, echo);
 }
 
 // Evaluates the pairs of the batch; the lines then go to hand_out_lines.
