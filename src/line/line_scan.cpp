@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvek {
 namespace {
 
@@ -72,6 +76,28 @@ bool scan_full_widths(const char* line, CoordTexts& out) {
 
 namespace {
 
+// The blanks and the zero bytes among the mask_chunk bytes at text, a bit a byte (the zero
+// bytes' exact up to the first). With the instructions every x86-64 has, 16 bytes at a time;
+// elsewhere a word's.
+struct ChunkMasks {
+    std::uint64_t blanks;
+    std::uint64_t zeros;
+};
+#if defined(__SSE2__)
+constexpr std::size_t mask_chunk = 16;
+inline ChunkMasks chunk_masks(const char* text) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // A tab to a carriage return: 0 to 4 after subtracting a tab, unsigned.
+    const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8(0x09));
+    const __m128i tab_to_cr = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
+    const __m128i spaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x20));
+    const auto bits = [](__m128i flags) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
+    };
+    return {bits(_mm_or_si128(tab_to_cr, spaces)),
+            bits(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))};
+}
+#else
 // The top bit of each byte of word that is a blank: 0x09 to 0x0D or 0x20, of the bytes below
 // 0x80 (those above are token characters).
 constexpr std::uint64_t blank_flags(std::uint64_t word) {
@@ -88,6 +114,13 @@ constexpr std::uint64_t blank_flags(std::uint64_t word) {
 constexpr std::uint64_t packed_flags(std::uint64_t flags) {
     return ((flags >> 7) * 0x0102040810204080) >> 56;
 }
+
+constexpr std::size_t mask_chunk = sizeof(std::uint64_t);
+inline ChunkMasks chunk_masks(const char* text) {
+    const std::uint64_t word = load_word(text);
+    return {packed_flags(blank_flags(word)), packed_flags(zero_byte_flags(word))};
+}
+#endif
 
 // The scan a character at a time.
 int scan_tokens_slowly(const char* line, CoordTexts& texts) {
@@ -111,7 +144,7 @@ int scan_tokens_slowly(const char* line, CoordTexts& texts) {
     return stored;
 }
 
-// The blanks and the end of the line's first 64 bytes as bit masks, found a word at a time,
+// The blanks and the end of the line's first 64 bytes as bit masks, found a chunk at a time,
 // and each token's place and length from them with a few bit operations: a line of odd blanks
 // costs no branch for each of its characters. Each token is stored as one word where its eight
 // bytes are the line's own, as scan_full_widths stores its texts. Returns -1, nothing stored,
@@ -122,17 +155,17 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     std::uint64_t blanks = 0;
     std::uint64_t zeros = 0;
     std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= whole; at += sizeof(std::uint64_t)) {
-        const std::uint64_t word = load_word(line + at);
-        blanks |= packed_flags(blank_flags(word)) << at;
-        zeros |= packed_flags(zero_byte_flags(word)) << at;
+    for (; at + mask_chunk <= whole; at += mask_chunk) {
+        const ChunkMasks masks = chunk_masks(line + at);
+        blanks |= masks.blanks << at;
+        zeros |= masks.zeros << at;
     }
     if (at < whole) {
-        // The last bytes of the whole ones in a word that ends with them.
-        const std::uint64_t word = load_word(line + whole - sizeof(std::uint64_t));
-        const std::size_t seen = sizeof(std::uint64_t) - (whole - at);
-        blanks |= (packed_flags(blank_flags(word)) >> seen) << at;
-        zeros |= (packed_flags(zero_byte_flags(word)) >> seen) << at;
+        // The last bytes of the whole ones in a chunk that ends with them.
+        const ChunkMasks masks = chunk_masks(line + whole - mask_chunk);
+        const std::size_t seen = mask_chunk - (whole - at);
+        blanks |= (masks.blanks >> seen) << at;
+        zeros |= (masks.zeros >> seen) << at;
         at = whole;
     }
     // Past length only up to the first zero byte, the end of the line's text.
