@@ -37,8 +37,7 @@ namespace {
         const doubles tenths = (value)*10;                                                         \
         const masks in_range = (tenths >= 0.0) & (tenths < 1e9);                                   \
         const doubles taken = TARVEK_SELECT(in_range, tenths, 0.0);                                \
-        const doubles whole =                                                                      \
-            __builtin_convertvector(__builtin_convertvector(taken, masks), doubles);               \
+        const doubles whole = Math::trunc(taken);                                                  \
         result = in_range & (TARVEK_FABS(tenths - whole - 0.5) > (margin));                        \
     }
 

@@ -41,6 +41,10 @@ __m256d _ZGVdN4v_acos(__m256d);
         return (doubles)function((native)x);                                                       \
     }
 
+// Each lane rounded toward zero, in one instruction: a conversion to integers and back would
+// take two, and without AVX-512 a call for each lane.
+constexpr int toward_zero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
+
 #if defined(__AVX512F__) && defined(__AVX512DQ__)
 struct Avx512Math {
     static constexpr std::size_t lanes = 8;
@@ -52,6 +56,10 @@ struct Avx512Math {
     TARVEK_VECTOR_FUNCTION(tan, _ZGVeN8v_tan, __m512d)
     TARVEK_VECTOR_FUNCTION(atan, _ZGVeN8v_atan, __m512d)
     TARVEK_VECTOR_FUNCTION(acos, _ZGVeN8v_acos, __m512d)
+    // The masked form: g++ 12 warns of the unmasked one's undefined source.
+    [[gnu::always_inline]] static doubles trunc(doubles x) {
+        return (doubles)_mm512_maskz_roundscale_pd(0xFF, (__m512d)x, toward_zero);
+    }
 };
 #endif
 
@@ -66,6 +74,9 @@ struct Avx2Math {
     TARVEK_VECTOR_FUNCTION(tan, _ZGVdN4v_tan, __m256d)
     TARVEK_VECTOR_FUNCTION(atan, _ZGVdN4v_atan, __m256d)
     TARVEK_VECTOR_FUNCTION(acos, _ZGVdN4v_acos, __m256d)
+    [[gnu::always_inline]] static doubles trunc(doubles x) {
+        return (doubles)_mm256_round_pd((__m256d)x, toward_zero);
+    }
 };
 #endif
 

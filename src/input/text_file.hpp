@@ -28,17 +28,24 @@ constexpr std::size_t usual_piece_chars = 34;
 // reader and for the threads that split its text into the same pieces.
 inline std::size_t piece_length(const char* text, std::size_t size, std::size_t room) {
     const std::size_t want = size < room ? size : room;
-    // Nearly every line of a file is a usual line: a word-wide look at its characters finds its
-    // newline without a call.
+    // Nearly every line of a file is a usual line, and most others are short: word-wide looks
+    // at their characters find the newline without a call.
+    constexpr std::uint64_t newlines = 0x0A0A0A0A0A0A0A0A;
+    constexpr std::size_t word_chars = 8;
     constexpr std::size_t usual_chars = usual_piece_chars - 1;
-    if (want > usual_chars && text[usual_chars] == '\n') {
-        constexpr std::uint64_t newlines = 0x0A0A0A0A0A0A0A0A;
-        std::uint64_t found = 0;
-        for (std::size_t at = 0; at < 32; at += 8) {
-            found |= zero_byte_flags(load_word(text + at) ^ newlines);
+    if (want >= word_chars) {
+        const std::uint64_t first = zero_byte_flags(load_word(text) ^ newlines);
+        if (first != 0) {
+            return static_cast<std::size_t>(first_flagged_byte(first)) + 1;
         }
-        if (found == 0 && text[32] != '\n') {
-            return usual_piece_chars;
+        if (want > usual_chars && text[usual_chars] == '\n') {
+            std::uint64_t found = 0;
+            for (std::size_t at = word_chars; at < 32; at += word_chars) {
+                found |= zero_byte_flags(load_word(text + at) ^ newlines);
+            }
+            if (found == 0 && text[32] != '\n') {
+                return usual_piece_chars;
+            }
         }
     }
     const void* newline = std::memchr(text, '\n', want);

@@ -104,8 +104,9 @@ std::vector<std::string> reference_lines(const std::string& bytes) {
     return lines;
 }
 
-// The piece rule's quick look at a usual line against the rule itself: one or two newlines at
-// every place of the first 40 characters, among bytes of every value, with every room and size.
+// The piece rule's quick looks at a short line and a usual one against the rule itself: one or
+// two newlines at every place of the first 40 characters, among bytes of every value, with
+// every room and size around a word and a usual line.
 TEST(PieceLength, FindsTheFirstNewlineWhereAnyLineHasIt) {
     std::mt19937 random(34);
     for (std::size_t first = 0; first < 40; ++first) {
@@ -119,8 +120,8 @@ TEST(PieceLength, FindsTheFirstNewlineWhereAnyLineHasIt) {
             }
             text[first] = '\n';
             text[second] = '\n';
-            for (const std::size_t size : {std::size_t{33}, std::size_t{34}, sizeof text}) {
-                for (const std::size_t room : {std::size_t{33}, std::size_t{34}, piece_chars}) {
+            for (const std::size_t size : {1, 7, 8, 9, 33, 34, 48}) {
+                for (const std::size_t room : {7, 8, 33, 34, 159}) {
                     const std::size_t want = std::min(size, room);
                     const void* newline = std::memchr(text, '\n', want);
                     const std::size_t expected =
