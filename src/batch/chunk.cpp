@@ -1,6 +1,6 @@
 #include "batch/chunk.hpp"
 
-#include "line/batch_lines.hpp"
+#include "line/mixed_batch.hpp"
 #include "line/pair_line.hpp"
 
 #include <cstring>
@@ -44,8 +44,8 @@ struct CollectedLine {
     std::size_t message_count = 0;
     bool no_room = false; // the line's message has no number in the table
 
-    void echo(const char* text) {
-        const std::size_t size = std::strlen(text);
+    void echo(const char* text) { echo_bytes(text, std::strlen(text)); }
+    void echo_bytes(const char* text, std::size_t size) {
         std::memcpy(out + out_size, text, size);
         out_size += size;
     }
@@ -80,41 +80,57 @@ struct CollectedLine {
     }
 };
 
-// The usual lines of a chunk taken and not yet evaluated: where each starts in the chunk's
-// text, and the pieces before it.
+// The lines of a chunk taken and not yet handed out: where each starts in the chunk's text,
+// and the pieces before the first.
 struct PendingPieces {
-    LineBatch batch;
-    std::array<std::size_t, batch_pairs> starts{};
-    std::array<unsigned long long, batch_pairs> pieces{};
+    MixedBatch mixed;
+    std::array<std::size_t, most_batch_lines> starts{};
+    unsigned long long first = 0;
+};
+
+// The lines of a batch into the chunk's output; stopped is the line whose message found no
+// room.
+struct PendingOut {
+    CollectedLine& out;
+    const PendingPieces& pending;
+    const char* tail;
+    std::size_t tail_size;
+    std::size_t stopped = 0;
+
+    bool result(std::size_t, std::size_t lane) {
+        out.batch_result(pending.mixed.batch, lane, tail, tail_size);
+        return true;
+    }
+    bool error(std::size_t line, const char* message) {
+        out.pieces = pending.first + line;
+        out.error(message);
+        stopped = line;
+        return !out.no_room;
+    }
+    bool echo(std::size_t, const char* text, std::size_t size) {
+        out.echo_bytes(text, size);
+        return true;
+    }
 };
 
 // Evaluates the pending lines into out in order. Where a line's message finds no room, the
 // chunk ends before that line: at and taken go back to it, and false is returned.
 bool collect_pending(PendingPieces& pending, CollectedLine& out, std::size_t& at,
                      unsigned long long& taken) {
-    LineBatch& batch = pending.batch;
-    if (batch.count == 0) {
+    MixedBatch& mixed = pending.mixed;
+    if (mixed.lines == 0) {
         return true;
     }
-    evaluate_batch(batch);
-    const std::size_t count = batch.count;
-    batch.count = 0;
+    evaluate_mixed(mixed);
     char tail[8];
-    const std::size_t tail_size = result_line_tail(tail);
-    for (std::size_t lane = 0; lane < count; ++lane) {
-        out.pieces = pending.pieces[lane];
-        if (batch.messages[lane] == nullptr) {
-            out.batch_result(batch, lane, tail, tail_size);
-            continue;
-        }
-        out.error(batch.messages[lane]);
-        if (out.no_room) {
-            at = pending.starts[lane];
-            taken = pending.pieces[lane];
-            return false;
-        }
+    PendingOut lines{out, pending, tail, result_line_tail(tail)};
+    const bool all = hand_out_lines(mixed, lines);
+    clear_mixed(mixed);
+    if (!all) {
+        at = pending.starts[lines.stopped];
+        taken = pending.first + lines.stopped;
     }
-    return true;
+    return all;
 }
 
 } // namespace
@@ -124,7 +140,6 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     const char* const text = chunk.text;
     const std::size_t size = chunk.size;
     const std::size_t room = chunk.out_capacity - most_piece_output;
-    PairReading pair;
     PendingPieces pending;
     char line[line_buffer_bytes];
     std::size_t at = 0;
@@ -132,38 +147,37 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     bool room_left = true;
     while (at < size) {
         // Room for this piece's output and the pending ones'.
-        if (out.out_size + pending.batch.count * most_piece_output > room) {
+        if (out.out_size + pending.mixed.lines * most_piece_output > room) {
             if (!collect_pending(pending, out, at, taken) || out.out_size > room) {
                 room_left = false;
                 break;
             }
         }
-        // A usual line is read where it stands: its first 33 characters are its own.
         const std::size_t take = piece_length(text + at, size - at, piece_chars);
-        if (take_usual_line(pending.batch, text + at, take)) {
-            const std::size_t lane = pending.batch.count - 1;
-            pending.starts[lane] = at;
-            pending.pieces[lane] = taken;
-            at += take;
-            ++taken;
-            if (batch_full(pending.batch) && !collect_pending(pending, out, at, taken)) {
-                room_left = false;
-                break;
-            }
-            continue;
-        }
-        if (!collect_pending(pending, out, at, taken)) {
+        if (!room_for_line(pending.mixed, take) && !collect_pending(pending, out, at, taken)) {
             room_left = false;
             break;
         }
-        if (out.out_size > room) {
-            break;
+        if (pending.mixed.lines == 0) {
+            pending.first = taken;
         }
-        // The piece as read_line hands it out, with its terminating zero.
-        std::memcpy(line, text + at, take);
-        line[take] = '\0';
+        // A usual line is read where it stands: its first 33 characters are its own. Any other
+        // is read as read_line hands it out, with its terminating zero.
+        bool batched = take_usual(pending.mixed, text + at, take);
+        int tokens = 0;
+        if (!batched) {
+            std::memcpy(line, text + at, take);
+            line[take] = '\0';
+            batched = take_other_line(pending.mixed, line, take, echo, tokens);
+        }
+        if (batched) {
+            pending.starts[pending.mixed.lines - 1] = at;
+            at += take;
+            ++taken;
+            continue;
+        }
         out.pieces = taken;
-        evaluate_line(line, take, echo, pair, out);
+        evaluate_scanned_line(line, tokens, echo, next_lane(pending.mixed), out);
         if (out.no_room) {
             break;
         }

@@ -4,7 +4,7 @@
 #include "batch/threads_setting.hpp"
 #include "console/console.hpp"
 #include "input/text_file.hpp"
-#include "line/batch_lines.hpp"
+#include "line/mixed_batch.hpp"
 #include "line/pair_line.hpp"
 #include "line/result_line.hpp"
 #include "report/printed_line.hpp"
@@ -47,44 +47,70 @@ void close_file(TextFile& file, const char* file_name) {
     end_program(1);
 }
 
-// The usual lines read and not yet printed, with their line numbers.
+// The lines read and not yet printed, and the number of the first.
 struct PendingLines {
-    LineBatch batch;
-    std::array<unsigned long long, batch_pairs> numbers{};
+    MixedBatch mixed;
+    unsigned long long first = 0;
 };
 
-// Evaluates the pending lines and prints each as the loop prints a line, with the loop's check
-// for a failed write before each; empties the batch. Result lines one after another go out in
-// one commit as long as they fit: only a commit writes, so the check could not change between
-// them.
-void print_pending(PendingLines& pending) {
-    LineBatch& batch = pending.batch;
-    if (batch.count == 0) {
-        return;
-    }
-    evaluate_batch(batch);
-    char tail[8];
-    const std::size_t tail_size = result_line_tail(tail);
-    std::size_t lane = 0;
-    while (lane < batch.count) {
+// Prints the lines of a batch as the loop prints them, with the loop's check for a failed
+// write before each. Result lines one after another go out in one commit as long as they fit:
+// only a commit writes, so the check could not change between them.
+struct PendingOut {
+    const PendingLines& pending;
+    const char* tail;
+    std::size_t tail_size;
+    char* start = nullptr; // the result lines not yet committed, from start to end
+    char* end = nullptr;
+
+    static void check() {
         if (output_failed()) [[unlikely]] {
             end_program(1);
         }
-        if (batch.messages[lane] != nullptr) {
-            print_line_error(pending.numbers[lane], batch.messages[lane]);
-            ++lane;
-            continue;
-        }
-        char* const start = out_reserve();
-        char* end = start;
-        do {
-            end = put_batch_result(end, batch, lane, tail, tail_size);
-            ++lane;
-        } while (lane < batch.count && batch.messages[lane] == nullptr &&
-                 static_cast<std::size_t>(end - start) + result_line_bytes <= out_reserve_max);
-        out_commit(end);
     }
-    batch.count = 0;
+    void commit() {
+        if (start != nullptr) {
+            out_commit(end);
+            start = nullptr;
+        }
+    }
+    bool result(std::size_t, std::size_t lane) {
+        if (start == nullptr ||
+            static_cast<std::size_t>(end - start) + result_line_bytes > out_reserve_max) {
+            commit();
+            check();
+            start = out_reserve();
+            end = start;
+        }
+        end = put_batch_result(end, pending.mixed.batch, lane, tail, tail_size);
+        return true;
+    }
+    bool error(std::size_t line, const char* message) {
+        commit();
+        check();
+        print_line_error(pending.first + line, message);
+        return true;
+    }
+    bool echo(std::size_t, const char* text, std::size_t size) {
+        commit();
+        check();
+        out_write(text, size);
+        return true;
+    }
+};
+
+// Evaluates the pending lines and prints them; empties the batch.
+void print_pending(PendingLines& pending) {
+    MixedBatch& mixed = pending.mixed;
+    if (mixed.lines == 0) {
+        return;
+    }
+    evaluate_mixed(mixed);
+    char tail[8];
+    PendingOut out{pending, tail, result_line_tail(tail)};
+    hand_out_lines(mixed, out);
+    out.commit();
+    clear_mixed(mixed);
 }
 
 // Before a read that may wait for a writer: every line read so far shows first.
@@ -143,9 +169,8 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
     // Wide enough never to wrap, so an error past line 65,535 names its own line.
     unsigned long long line_number = 0;
     PrintedLine out{line_number};
-    PairReading pair;
-    // Usual lines wait in a batch until the batch is full, another line comes, or the reader
-    // may wait for a writer: a pipe or a terminal then shows each result before it waits.
+    // Lines wait in a batch until the batch is full or the reader may wait for a writer: a
+    // pipe or a terminal then shows each result before it waits.
     PendingLines pending;
     file.set_wait_hook(print_before_waiting, &pending);
     for (;;) {
@@ -165,15 +190,18 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
         if (status == TextFile::ReadStatus::error) {
             read_error(file_name);
         }
-        if (take_usual_line(pending.batch, buffer, length)) {
-            pending.numbers[pending.batch.count - 1] = line_number;
-            if (batch_full(pending.batch)) {
-                print_pending(pending);
-            }
+        if (!room_for_line(pending.mixed, length)) {
+            print_pending_and_check(pending);
+        }
+        if (pending.mixed.lines == 0) {
+            pending.first = line_number;
+        }
+        int tokens = 0;
+        if (take_usual(pending.mixed, buffer, length) ||
+            take_other_line(pending.mixed, buffer, length, echo, tokens)) {
             continue;
         }
-        print_pending_and_check(pending);
-        evaluate_line(buffer, length, echo, pair, out);
+        evaluate_scanned_line(buffer, tokens, echo, next_lane(pending.mixed), out);
     }
     file.set_wait_hook(nullptr);
     close_file(file, file_name);

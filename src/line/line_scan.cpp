@@ -3,9 +3,16 @@
 #include "base/words.hpp"
 #include "coords/coords.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvek {
 namespace {
@@ -67,10 +74,56 @@ bool scan_full_widths(const char* line, CoordTexts& out) {
     return true;
 }
 
-int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts) {
-    if (length >= full_width_line && scan_full_widths(line, texts)) {
-        return 4;
-    }
+namespace {
+
+// The blanks and the zero bytes among the mask_chunk bytes at text, a bit a byte (the zero
+// bytes' exact up to the first). With the instructions every x86-64 has, 16 bytes at a time;
+// elsewhere a word's.
+struct ChunkMasks {
+    std::uint64_t blanks;
+    std::uint64_t zeros;
+};
+#if defined(__SSE2__)
+constexpr std::size_t mask_chunk = 16;
+inline ChunkMasks chunk_masks(const char* text) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // A tab to a carriage return: 0 to 4 after subtracting a tab, unsigned.
+    const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8(0x09));
+    const __m128i tab_to_cr = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
+    const __m128i spaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x20));
+    const auto bits = [](__m128i flags) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
+    };
+    return {bits(_mm_or_si128(tab_to_cr, spaces)),
+            bits(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))};
+}
+#else
+// The top bit of each byte of word that is a blank: 0x09 to 0x0D or 0x20, of the bytes below
+// 0x80 (those above are token characters).
+constexpr std::uint64_t blank_flags(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    const std::uint64_t low = word & ~high_bits;
+    // No byte carries into the next: each sum stays below 0x100.
+    const std::uint64_t from_tab = (low + 0x77 * ones) & high_bits;
+    const std::uint64_t from_cr_on = (low + 0x72 * ones) & high_bits;
+    const std::uint64_t spaces = ~((low ^ (0x20 * ones)) + 0x7F * ones) & high_bits;
+    return ((from_tab & ~from_cr_on) | spaces) & ~word;
+}
+
+// One bit a byte for the top bits of flags: byte i's at bit i.
+constexpr std::uint64_t packed_flags(std::uint64_t flags) {
+    return ((flags >> 7) * 0x0102040810204080) >> 56;
+}
+
+constexpr std::size_t mask_chunk = sizeof(std::uint64_t);
+inline ChunkMasks chunk_masks(const char* text) {
+    const std::uint64_t word = load_word(text);
+    return {packed_flags(blank_flags(word)), packed_flags(zero_byte_flags(word))};
+}
+#endif
+
+// The scan a character at a time.
+int scan_tokens_slowly(const char* line, CoordTexts& texts) {
     int stored = 0;
     for (const CoordSlot& slot : coord_slots) {
         char* const buffer = slot_text(texts, slot);
@@ -89,6 +142,103 @@ int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts) {
         ++stored;
     }
     return stored;
+}
+
+// The blanks and the end of the line's first 64 bytes as bit masks, found a chunk at a time,
+// and each token's place and length from them with a few bit operations: a line of odd blanks
+// costs no branch for each of its characters. Each token is stored as one word where its eight
+// bytes are the line's own, as scan_full_widths stores its texts. Returns -1, nothing stored,
+// where no zero byte ends the line among its first 64 bytes and the one behind its length.
+int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
+    constexpr std::size_t mask_bits = 64;
+    const std::size_t whole = length < mask_bits ? length : mask_bits;
+    std::uint64_t blanks = 0;
+    std::uint64_t zeros = 0;
+    std::size_t at = 0;
+    for (; at + mask_chunk <= whole; at += mask_chunk) {
+        const ChunkMasks masks = chunk_masks(line + at);
+        blanks |= masks.blanks << at;
+        zeros |= masks.zeros << at;
+    }
+    if (at < whole) {
+        // The last bytes of the whole ones in a chunk that ends with them.
+        const ChunkMasks masks = chunk_masks(line + whole - mask_chunk);
+        const std::size_t seen = mask_chunk - (whole - at);
+        blanks |= (masks.blanks >> seen) << at;
+        zeros |= (masks.zeros >> seen) << at;
+        at = whole;
+    }
+    // Past length only up to the first zero byte, the end of the line's text.
+    for (; at < mask_bits && (at < length || zeros == 0); ++at) {
+        const CharClass c = class_of(line[at]);
+        blanks |= static_cast<std::uint64_t>(c == blank_char) << at;
+        zeros |= static_cast<std::uint64_t>(c == end_char) << at;
+    }
+    const std::size_t readable = std::max(length, at);
+    if (zeros == 0) {
+        return -1;
+    }
+    // Every byte from the first zero one on ends the line.
+    const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1);
+    const std::uint64_t stops = blanks | ends;
+    const auto from = [](std::size_t place) {
+        return place < mask_bits ? ~std::uint64_t{0} << place : 0;
+    };
+    std::size_t place = 0;
+    // Stores the next token into buffer; false at the end of the line.
+    const auto token = [&]<std::size_t text_chars>(char* buffer) {
+        // Not past the end, which is no blank.
+        const auto start = static_cast<std::size_t>(std::countr_zero(~blanks & from(place)));
+        if (((ends >> start) & 1) != 0) {
+            return false;
+        }
+        const auto stop = static_cast<std::size_t>(std::countr_zero(stops & from(start + 1)));
+        const std::size_t chars = std::min(stop - start, text_chars);
+        if (start + sizeof(std::uint64_t) <= readable) {
+            // The token's bytes and zeros behind them: a latitude's terminating zero among them.
+            store_word(buffer, load_word(line + start) & (~std::uint64_t{0} >> (64 - 8 * chars)));
+        } else {
+            std::memcpy(buffer, line + start, chars);
+            buffer[chars] = '\0';
+        }
+        if constexpr (text_chars == longitude_chars) {
+            buffer[longitude_chars] = '\0';
+        }
+        place = start + chars;
+        return true;
+    };
+    int stored = 0;
+    if (token.template operator()<latitude_chars>(texts.latitude1)) {
+        ++stored;
+        if (token.template operator()<longitude_chars>(texts.longitude1)) {
+            ++stored;
+            if (token.template operator()<latitude_chars>(texts.latitude2)) {
+                ++stored;
+                stored += token.template operator()<longitude_chars>(texts.longitude2) ? 1 : 0;
+            }
+        }
+    }
+    return stored;
+}
+
+} // namespace
+
+int scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
+    // A short line's few characters cost less than the masks.
+    constexpr std::size_t shortest_masked = 16;
+    if (length >= shortest_masked) {
+        if (const int stored = scan_masked(line, length, texts); stored >= 0) {
+            return stored;
+        }
+    }
+    return scan_tokens_slowly(line, texts);
+}
+
+int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts) {
+    if (length >= full_width_line && scan_full_widths(line, texts)) {
+        return 4;
+    }
+    return scan_tokens(line, length, texts);
 }
 
 } // namespace tarvek

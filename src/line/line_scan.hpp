@@ -16,6 +16,10 @@ namespace tarvek {
 // (line_scan_sscanf.cpp).
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts);
 
+// scan_pair_line without its quick way for the usual layout, for a line scan_full_widths has
+// declined.
+int scan_tokens(const char* line, std::size_t length, CoordTexts& texts);
+
 // The layout of nearly every line: four tokens of the full widths, one blank between them and
 // the first 33 characters printable ASCII, which no sscanf blank can be. Stores the tokens and
 // returns true, as scan_pair_line would store them, or returns false and stores nothing.

@@ -14,4 +14,8 @@ int scan_pair_line(const char* line, std::size_t, CoordTexts& texts) {
     return stored == EOF ? 0 : stored;
 }
 
+int scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
+    return scan_pair_line(line, length, texts);
+}
+
 } // namespace tarvek

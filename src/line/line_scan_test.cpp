@@ -81,5 +81,39 @@ TEST(ScanPairLine, AgreesWithSscanfOnTheUsualLayoutChanged) {
     }
 }
 
+// Four tokens of any length between runs of any blanks, some lines longer than 64 characters
+// and some with a zero byte: the texts as sscanf stores them.
+TEST(ScanTokens, AgreesWithSscanfBetweenAnyBlanks) {
+    std::mt19937 random(64);
+    const char blanks[] = " \t\n\r\v\f";
+    const char token_chars[] = "0123456789NSEW:\x01\x0e\x1f\x7f\x80\xff";
+    for (int round = 0; round < 200000; ++round) {
+        std::string line;
+        for (int token = 0; token < 4 + static_cast<int>(random() % 2); ++token) {
+            const std::size_t run = random() % 4 == 0 ? random() % 40 : random() % 3;
+            for (std::size_t i = 0; i < run; ++i) {
+                line += blanks[random() % (sizeof blanks - 1)];
+            }
+            const std::size_t chars = 1 + random() % 10;
+            for (std::size_t i = 0; i < chars; ++i) {
+                line += token_chars[random() % (sizeof token_chars - 1)];
+            }
+        }
+        if (round % 8 == 0) {
+            line[random() % line.size()] = '\0';
+        }
+        char want[4][16] = {};
+        const int scanned =
+            std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
+        const int expected = scanned == EOF ? 0 : scanned;
+        CoordTexts t{};
+        ASSERT_EQ(scan_tokens(line.c_str(), line.size(), t), expected) << '"' << line << '"';
+        const char* got[4] = {t.latitude1, t.longitude1, t.latitude2, t.longitude2};
+        for (int i = 0; i < expected; ++i) {
+            ASSERT_STREQ(got[i], want[i]) << '"' << line << "\" token " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace tarvek

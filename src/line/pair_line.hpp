@@ -10,31 +10,50 @@ namespace tarvek {
 
 constexpr const char* partial_coordinate_message = "Partial coordinate";
 
-// Scans and evaluates line, whose first length characters can be read, with the state of
-// pair, and hands what it gives to out: out.echo(text) for a comment or blank line when echo
-// is 1 (the text from the line's second character on, up to its first zero byte),
-// out.error(message) for a bad line, out.result(pair) for a good pair, whose texts and result
-// are then in pair. The one-thread loop prints at once; the threads collect in memory.
+// What a scanned line is, from its tokens and texts as scan_pair_line stored them: a comment
+// or blank line (echoed), a partial line (its message), or a pair to evaluate.
+enum class LineKind { echoed, partial, pair };
+
+inline LineKind line_kind(int tokens, const CoordTexts& texts) {
+    if (tokens == 0 || texts.latitude1[0] == ':') {
+        return LineKind::echoed;
+    }
+    return tokens < 4 ? LineKind::partial : LineKind::pair;
+}
+
+// Evaluates line, whose first length characters can be read, with the state of pair, after
+// its scan has stored tokens texts in pair, and hands what it gives to out: out.echo(text) for
+// a comment or blank line when echo is 1 (the text from the line's second character on, up to
+// its first zero byte), out.error(message) for a bad line, out.result(pair) for a good pair,
+// whose texts and result are then in pair. The one-thread loop prints at once; the threads
+// collect in memory.
 template <typename Out>
-void evaluate_line(char* line, std::size_t length, int echo, PairReading& pair, Out& out) {
+void evaluate_scanned_line(char* line, int tokens, int echo, PairReading& pair, Out& out) {
     CoordReading& reading = pair.reading;
-    const int tokens = scan_pair_line(line, length, reading.texts);
-    if (tokens == 0 || reading.texts.latitude1[0] == ':') {
+    switch (line_kind(tokens, reading.texts)) {
+    case LineKind::echoed:
         if (echo != 0) {
             // From the second character: the colon, or the first blank, is dropped.
             out.echo(line + 1);
         }
         return;
-    }
-    if (tokens < 4) {
+    case LineKind::partial:
         out.error(partial_coordinate_message);
         return;
+    case LineKind::pair:
+        break;
     }
     if (evaluate_pair(pair) == 0) {
         out.error(reading.error_message);
         return;
     }
     out.result(pair);
+}
+
+// Scans line into pair and evaluates it (evaluate_scanned_line).
+template <typename Out>
+void evaluate_line(char* line, std::size_t length, int echo, PairReading& pair, Out& out) {
+    evaluate_scanned_line(line, scan_pair_line(line, length, pair.reading.texts), echo, pair, out);
 }
 
 } // namespace tarvek

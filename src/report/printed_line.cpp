@@ -5,6 +5,7 @@
 #include "report/report.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tarvek {
@@ -13,6 +14,16 @@ namespace {
 // The digits of the largest line number, and the longest message put together in place.
 constexpr std::size_t line_number_digits = 20;
 constexpr std::size_t message_bytes = 64;
+
+// The two digits of each number below 100: a line number takes half as many divisions.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
 
 } // namespace
 
@@ -25,10 +36,17 @@ void print_line_error(unsigned long long line_number, const char* message) {
     char* out = std::copy(before, before + sizeof before - 1, text);
     char digits[line_number_digits];
     char* first = digits + sizeof digits;
-    do {
-        *--first = static_cast<char>('0' + line_number % 10);
-        line_number /= 10;
-    } while (line_number != 0);
+    while (line_number >= 100) {
+        first -= 2;
+        std::memcpy(first, &digit_pairs[2 * (line_number % 100)], 2);
+        line_number /= 100;
+    }
+    if (line_number >= 10) {
+        first -= 2;
+        std::memcpy(first, &digit_pairs[2 * line_number], 2);
+    } else {
+        *--first = static_cast<char>('0' + line_number);
+    }
     out = std::copy(first, digits + sizeof digits, out);
     out = std::copy(between, between + sizeof between - 1, out);
     const std::size_t length = std::strlen(message);
