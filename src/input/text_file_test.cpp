@@ -104,9 +104,33 @@ std::vector<std::string> reference_lines(const std::string& bytes) {
     return lines;
 }
 
-// The piece rule's quick looks at a short line and a usual one against the rule itself: one or
-// two newlines at every place of the first 40 characters, among bytes of every value, with
-// every room and size around a word and a usual line.
+// The text-mode translation against its rule, a byte at a time: buffers of every size up to 80
+// dense with carriage returns and line feeds, so that pairs fall across every word boundary
+// and at the end.
+TEST(DropCarriageReturns, DropsEachCarriageReturnBeforeALineFeed) {
+    std::mt19937 random(13);
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t size = random() % 81;
+        std::vector<unsigned char> text(size);
+        for (unsigned char& c : text) {
+            const unsigned pick = random() % 4;
+            c = pick == 0 ? '\r' : pick == 1 ? '\n' : static_cast<unsigned char>(random() % 256);
+        }
+        std::vector<unsigned char> want;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (!(text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')) {
+                want.push_back(text[i]);
+            }
+        }
+        std::vector<unsigned char> got = text;
+        got.resize(drop_carriage_returns(got.data(), size));
+        ASSERT_EQ(got, want) << "round " << round;
+    }
+}
+
+// The piece rule's word-wide look against memchr: one or two newlines at every place of the
+// first 40 characters, among bytes of every value, with every room and size around a word and
+// a usual line.
 TEST(PieceLength, FindsTheFirstNewlineWhereAnyLineHasIt) {
     std::mt19937 random(34);
     for (std::size_t first = 0; first < 40; ++first) {
