@@ -105,8 +105,7 @@ std::vector<std::string> reference_lines(const std::string& bytes) {
 }
 
 // The text-mode translation against its rule, a byte at a time: buffers of every size up to 80
-// dense with carriage returns and line feeds, so that pairs fall across every word boundary
-// and at the end.
+// dense with carriage returns and line feeds, a pair of them at every place and at the end.
 TEST(DropCarriageReturns, DropsEachCarriageReturnBeforeALineFeed) {
     std::mt19937 random(13);
     for (int round = 0; round < 20000; ++round) {
@@ -128,9 +127,9 @@ TEST(DropCarriageReturns, DropsEachCarriageReturnBeforeALineFeed) {
     }
 }
 
-// The piece rule's word-wide look against memchr: one or two newlines at every place of the
-// first 40 characters, among bytes of every value, with every room and size around a word and
-// a usual line.
+// The piece rule's quick looks at a short line and a usual one against the rule itself: one or
+// two newlines at every place of the first 40 characters, among bytes of every value, with
+// every room and size around a word and a usual line.
 TEST(PieceLength, FindsTheFirstNewlineWhereAnyLineHasIt) {
     std::mt19937 random(34);
     for (std::size_t first = 0; first < 40; ++first) {
