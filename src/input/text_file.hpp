@@ -4,10 +4,15 @@
 #include "base/words.hpp"
 #include "system/input_file.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvek {
 
@@ -27,7 +32,7 @@ constexpr std::size_t usual_piece_chars = 34;
 // characters, through the first newline among them. The one rule of a line piece, for the
 // reader and for the threads that split its text into the same pieces.
 inline std::size_t piece_length(const char* text, std::size_t size, std::size_t room) {
-    const std::size_t want = size < room ? size : room;
+    std::size_t want = size < room ? size : room;
     // Nearly every line of a file is a usual line, and most others are short: word-wide looks
     // at their characters find the newline without a call.
     constexpr std::uint64_t newlines = 0x0A0A0A0A0A0A0A0A;
@@ -48,10 +53,27 @@ inline std::size_t piece_length(const char* text, std::size_t size, std::size_t 
             }
         }
     }
+#if defined(__SSE2__)
+    // Lines of other lengths: sixteen characters a step, still without a call.
+    constexpr std::size_t chunk_chars = 16;
+    std::size_t at = 0;
+    for (; at + chunk_chars <= want; at += chunk_chars) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const auto found =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+        if (found != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(found)) + 1;
+        }
+    }
+    text += at;
+    want -= at;
+#else
+    constexpr std::size_t at = 0;
+#endif
     const void* newline = std::memchr(text, '\n', want);
     return newline != nullptr
-               ? static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1
-               : want;
+               ? at + static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1
+               : at + want;
 }
 
 constexpr unsigned char ctrl_z = 0x1A;
