@@ -17,16 +17,6 @@ constexpr int exponent_bias = 1075;
 constexpr std::uint64_t hidden_bit = std::uint64_t{1} << mantissa_bits;
 static_assert(fixed1_max_chars >= 16);
 
-// "00", "01", ... "99": two digits at a time.
-constexpr std::array<char, 200> digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
 // Blanks up to width, then the length bytes of text.
 char* put_padded(char* out, const char* text, std::size_t length, int width) {
     for (auto n = static_cast<std::size_t>(width > 0 ? width : 0); n > length; --n) {

@@ -15,6 +15,16 @@ namespace tarvek {
 // largest finite value, a sign, the point and the decimal. A wider field is padded to width.
 constexpr std::size_t fixed1_max_chars = 312;
 
+// "00", "01", ... "99": the two digits of each number below 100, for writing two at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 namespace fixed1_detail {
 
 // Any value in any field, exactly.

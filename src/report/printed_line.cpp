@@ -1,11 +1,11 @@
 #include "report/printed_line.hpp"
 
 #include "console/console.hpp"
+#include "decimal/fixed_decimal.hpp"
 #include "report/process.hpp"
 #include "report/report.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace tarvek {
@@ -14,16 +14,6 @@ namespace {
 // The digits of the largest line number, and the longest message put together in place.
 constexpr std::size_t line_number_digits = 20;
 constexpr std::size_t message_bytes = 64;
-
-// The two digits of each number below 100: a line number takes half as many divisions.
-constexpr std::array<char, 200> digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t n = 0; n < 100; ++n) {
-        pairs[2 * n] = static_cast<char>('0' + n / 10);
-        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
-}();
 
 } // namespace
 
@@ -36,6 +26,7 @@ void print_line_error(unsigned long long line_number, const char* message) {
     char* out = std::copy(before, before + sizeof before - 1, text);
     char digits[line_number_digits];
     char* first = digits + sizeof digits;
+    // Two digits a step: a line number takes half as many divisions.
     while (line_number >= 100) {
         first -= 2;
         std::memcpy(first, &digit_pairs[2 * (line_number % 100)], 2);
