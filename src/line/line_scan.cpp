@@ -54,11 +54,13 @@ bool scan_full_widths(const char* line, CoordTexts& out) {
     const auto printable = [](std::uint64_t word) { return (word + from_bang) & high_bits; };
     constexpr std::uint64_t blank_first = high_bits & ~std::uint64_t{0x80};
     constexpr std::uint64_t blank_last = high_bits >> 8;
-    const bool layout = ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0 &&
-                        printable(words[0]) == blank_last && printable(words[1]) == high_bits &&
-                        printable(words[2]) == blank_first && printable(words[3]) == blank_first &&
-                        (words[0] >> 56) == ' ' && (words[2] & 0xFF) == ' ' &&
-                        (words[3] & 0xFF) == ' ' && last > ' ' && last < 0x80;
+    // One branch for the whole test: a line of odd blanks would mispredict its parts.
+    const bool layout = (((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0) &
+                        (printable(words[0]) == blank_last) & (printable(words[1]) == high_bits) &
+                        (printable(words[2]) == blank_first) &
+                        (printable(words[3]) == blank_first) & ((words[0] >> 56) == ' ') &
+                        ((words[2] & 0xFF) == ' ') & ((words[3] & 0xFF) == ' ') & (last > ' ') &
+                        (last < 0x80);
     if (!layout) {
         return false;
     }
