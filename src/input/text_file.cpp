@@ -126,7 +126,8 @@ bool TextFile::refill() {
         held_cr_ = true;
         --raw_end;
     }
-    end_ = drop_carriage_returns(block_, raw_end);
+    // The carriage returns before line feeds are dropped piece by piece, as they are read.
+    end_ = raw_end;
     return end_ > 0 || !ended_;
 }
 

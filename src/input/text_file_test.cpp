@@ -159,6 +159,40 @@ TEST(PieceLength, FindsTheFirstNewlineWhereAnyLineHasIt) {
     }
 }
 
+// The piece of bytes not yet translated, translated as the reader hands it out, against the
+// piece of the translated bytes: texts dense with carriage returns and line feeds, the room
+// ending on every place around them, a usual line's among them.
+TEST(TextModePieceLength, TakesThePieceOfTheTranslatedText) {
+    std::mt19937 random(35);
+    const char alphabet[] = "x\r\n";
+    for (int round = 0; round < 20000; ++round) {
+        std::string raw(1 + random() % 44, 'x');
+        for (char& c : raw) {
+            c = random() % 3 == 0 ? alphabet[random() % 3] : 'x';
+        }
+        // The reader never ends what it holds on a carriage return but at the end of the file.
+        if (raw.back() == '\r' && random() % 2 == 0) {
+            raw.back() = 'x';
+        }
+        std::vector<unsigned char> bytes(raw.begin(), raw.end());
+        bytes.resize(drop_carriage_returns(bytes.data(), bytes.size()));
+        const std::string translated(bytes.begin(), bytes.end());
+        for (std::size_t room = 1; room <= 40; ++room) {
+            const std::size_t take = text_mode_piece_length(raw.data(), raw.size(), room);
+            std::string got = raw.substr(0, take);
+            if (ends_in_return_newline(got.data(), take)) {
+                got.erase(take - 2, 1);
+            }
+            const std::size_t want = piece_length(translated.data(), translated.size(), room);
+            ASSERT_EQ(got, translated.substr(0, want)) << "round " << round << " room " << room;
+            // Nor is a carriage return left behind whose line feed the next piece would take.
+            ASSERT_FALSE(take > 0 && take < raw.size() && raw[take - 1] == '\r' &&
+                         raw[take] == '\n')
+                << "round " << round << " room " << room;
+        }
+    }
+}
+
 // Files of several 64 KiB blocks, dense with carriage returns, line feeds and long lines, so
 // that every rule meets every block boundary.
 TEST(TextFile, AgreesWithTheRulesOnRandomFiles) {
