@@ -131,7 +131,8 @@ bool TextFile::refill() {
     return end_ > 0 || !ended_;
 }
 
-TextFile::ReadStatus TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
+TextFile::ReadStatus TextFile::read_line_across(char* buffer, std::size_t size,
+                                                std::size_t* length) {
     const std::size_t read = read_piece(buffer, size);
     buffer[read] = '\0';
     if (length != nullptr) {

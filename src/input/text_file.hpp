@@ -154,7 +154,25 @@ class TextFile {
     // and a terminating zero, the newline kept when it fits. Returns line when a whole line or
     // piece was read; a piece cut short by a read error is dropped and gives error.
     // The number of characters read, zero bytes included, goes to length when it is given.
-    ReadStatus read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
+    ReadStatus read_line(char* buffer, std::size_t size, std::size_t* length = nullptr) {
+        // A piece that lies whole in the bytes read is handed out here, without a call.
+        const std::size_t left = end_ - pos_;
+        const std::size_t room = piece_room(size);
+        if (left != 0 && room != 0) {
+            const char* start = reinterpret_cast<const char*>(block_ + pos_);
+            const std::size_t take = text_mode_piece_length(start, left, room);
+            if (take == room || start[take - 1] == '\n') {
+                pos_ += take;
+                const std::size_t read = copy_piece(buffer, start, take);
+                buffer[read] = '\0';
+                if (length != nullptr) {
+                    *length = read;
+                }
+                return ReadStatus::line;
+            }
+        }
+        return read_line_across(buffer, size, length);
+    }
 
     // The size of a regular file, or -1 for input that may wait for a writer.
     long long regular_size() const;
@@ -175,7 +193,29 @@ class TextFile {
     bool prepare_reading();
     std::size_t read_piece(char* buffer, std::size_t size);
 
-    // Makes one read and translates what it returned; false at end of file or on an error.
+    // read_line for a piece that the bytes read do not hold whole.
+    ReadStatus read_line_across(char* buffer, std::size_t size, std::size_t* length);
+
+    // Copies the piece of take bytes at start to out as it is read, its carriage return
+    // before a line feed dropped, and returns its length.
+    static std::size_t copy_piece(char* out, const char* start, std::size_t take) {
+        // A copy of a constant size takes no call: that of a usual line and its newline, with
+        // or without a carriage return before it.
+        if (take == usual_piece_chars) {
+            std::memcpy(out, start, usual_piece_chars);
+        } else if (take == usual_piece_chars + 1) {
+            std::memcpy(out, start, usual_piece_chars + 1);
+        } else {
+            std::memcpy(out, start, take);
+        }
+        if (ends_in_return_newline(start, take)) {
+            out[take - 2] = '\n';
+            return take - 1;
+        }
+        return take;
+    }
+
+    // Makes one read and checks what it returned; false at end of file or on an error.
     bool refill();
 
     static long read_handle(void* context, unsigned char* buffer, std::size_t size);

@@ -18,20 +18,7 @@ std::size_t TextFile::read_piece(char* buffer, std::size_t size) {
         }
         const char* start = reinterpret_cast<const char*>(block_ + pos_);
         const std::size_t take = text_mode_piece_length(start, end_ - pos_, room - length);
-        // A copy of a constant size takes no call: that of a usual line and its newline, with
-        // or without a carriage return before it.
-        if (take == usual_piece_chars) {
-            std::memcpy(buffer + length, start, usual_piece_chars);
-        } else if (take == usual_piece_chars + 1) {
-            std::memcpy(buffer + length, start, usual_piece_chars + 1);
-        } else {
-            std::memcpy(buffer + length, start, take);
-        }
-        if (ends_in_return_newline(start, take)) {
-            buffer[length + take - 2] = '\n';
-            --length;
-        }
-        length += take;
+        length += copy_piece(buffer + length, start, take);
         pos_ += take;
         // A read may leave nothing to take (a carriage return it holds back): read again.
         if (take != 0 && start[take - 1] == '\n') {
