@@ -54,13 +54,16 @@ bool scan_full_widths(const char* line, CoordTexts& out) {
     const auto printable = [](std::uint64_t word) { return (word + from_bang) & high_bits; };
     constexpr std::uint64_t blank_first = high_bits & ~std::uint64_t{0x80};
     constexpr std::uint64_t blank_last = high_bits >> 8;
-    // One branch for the whole test: a line of odd blanks would mispredict its parts.
-    const bool layout = (((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0) &
-                        (printable(words[0]) == blank_last) & (printable(words[1]) == high_bits) &
-                        (printable(words[2]) == blank_first) &
-                        (printable(words[3]) == blank_first) & ((words[0] >> 56) == ' ') &
-                        ((words[2] & 0xFF) == ' ') & ((words[3] & 0xFF) == ' ') & (last > ' ') &
-                        (last < 0x80);
+    // One branch for the whole test, its parts joined as bits: a line of odd blanks would
+    // mispredict a branch for each part.
+    const std::uint64_t mismatch =
+        ((words[0] | words[1] | words[2] | words[3]) & high_bits) |
+        (printable(words[0]) ^ blank_last) | (printable(words[1]) ^ high_bits) |
+        (printable(words[2]) ^ blank_first) | (printable(words[3]) ^ blank_first) |
+        ((words[0] >> 56) ^ ' ') | ((words[2] & 0xFF) ^ ' ') | ((words[3] & 0xFF) ^ ' ') |
+        // The last character from '!' to 0x7F.
+        static_cast<std::uint64_t>(last - 0x21U >= 0x5FU);
+    const bool layout = mismatch == 0;
     if (!layout) {
         return false;
     }
