@@ -104,15 +104,17 @@ std::vector<std::string> reference_lines(const std::string& bytes) {
     return lines;
 }
 
-// The text-mode translation against its rule, a byte at a time: buffers of every size up to 80
-// dense with carriage returns and line feeds, a pair of them at every place and at the end.
+// The text-mode translation against its rule, a byte at a time: buffers of every size up to
+// 200, dense with carriage returns and line feeds or with a few, a pair of them at every place
+// and at the end, runs of sixteen bytes without one among them.
 TEST(DropCarriageReturns, DropsEachCarriageReturnBeforeALineFeed) {
     std::mt19937 random(13);
-    for (int round = 0; round < 20000; ++round) {
-        const std::size_t size = random() % 81;
+    for (int round = 0; round < 40000; ++round) {
+        const std::size_t size = random() % 201;
+        const unsigned sparse = 4 + (round % 2 == 0 ? 0 : random() % 60);
         std::vector<unsigned char> text(size);
         for (unsigned char& c : text) {
-            const unsigned pick = random() % 4;
+            const unsigned pick = random() % sparse;
             c = pick == 0 ? '\r' : pick == 1 ? '\n' : static_cast<unsigned char>(random() % 256);
         }
         std::vector<unsigned char> want;
