@@ -13,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,12 +95,19 @@ void BM_ReadLine(benchmark::State& state) {
 BENCHMARK(BM_ReadLine);
 
 void BM_ScanPairLine(benchmark::State& state) {
-    const std::vector<std::string> lines = pool_lines();
+    // Each line at the start of a line buffer, as the reader hands it over.
+    std::vector<std::array<char, line_buffer_bytes>> buffers;
+    std::vector<std::size_t> lengths;
+    for (const std::string& line : pool_lines()) {
+        buffers.emplace_back();
+        std::memcpy(buffers.back().data(), line.c_str(), line.size() + 1);
+        lengths.push_back(line.size());
+    }
     CoordTexts texts{};
     std::size_t i = 0;
     for (auto _ : state) {
-        const std::string& line = lines[i++ % pool_size];
-        benchmark::DoNotOptimize(scan_pair_line(line.c_str(), line.size(), texts));
+        const std::size_t at = i++ % pool_size;
+        benchmark::DoNotOptimize(scan_pair_line(buffers[at].data(), lengths[at], texts));
     }
 }
 BENCHMARK(BM_ScanPairLine);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "input/text_file.hpp"
+#include "line/line_scan.hpp"
 #include "line/result_line.hpp"
 
 #include <algorithm>
@@ -76,6 +77,7 @@ struct alignas(64) Chunk {
 // its terminating zero; returns its length. The one cut of a piece, for the workers and the
 // writer alike.
 std::size_t copy_piece(const char* text, std::size_t size, char (&line)[line_buffer_bytes]);
+static_assert(line_buffer_bytes >= scan_buffer_bytes, "a line's scan reads past its buffer");
 
 // Reads size bytes at offset into buffer as far as they go; the bytes read, and whether the
 // file ended before them or a read failed.

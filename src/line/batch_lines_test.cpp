@@ -85,7 +85,9 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
         evaluate_batch(*batch);
         for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
             PairReading one;
-            scan_pair_line(lines[lane].data(), lines[lane].size(), one.reading.texts);
+            char buffer[scan_buffer_bytes] = {};
+            std::memcpy(buffer, lines[lane].c_str(), lines[lane].size() + 1);
+            scan_pair_line(buffer, lines[lane].size(), one.reading.texts);
             const int good = evaluate_pair(one);
             const char* message = batch->messages[lane];
             ASSERT_EQ(message == nullptr, good == 1) << lines[lane];

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -92,9 +91,9 @@ struct ChunkMasks {
 constexpr std::size_t mask_chunk = 16;
 inline ChunkMasks chunk_masks(const char* text) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    // A tab to a carriage return: 0 to 4 after subtracting a tab, unsigned.
-    const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8(0x09));
-    const __m128i tab_to_cr = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
+    // A tab to a carriage return: the five lowest signed bytes after adding 0x77 (a tab to 0x80).
+    const __m128i from_tab = _mm_add_epi8(bytes, _mm_set1_epi8(0x77));
+    const __m128i tab_to_cr = _mm_cmplt_epi8(from_tab, _mm_set1_epi8(-0x80 + 5));
     const __m128i spaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x20));
     const auto bits = [](__m128i flags) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
@@ -149,42 +148,48 @@ int scan_tokens_slowly(const char* line, CoordTexts& texts) {
     return stored;
 }
 
-// The blanks and the end of the line's first 64 bytes as bit masks, found a chunk at a time,
-// and each token's place and length from them with a few bit operations: a line of odd blanks
-// costs no branch for each of its characters. Each token is stored as one word where its eight
-// bytes are the line's own, as scan_full_widths stores its texts. Returns -1, nothing stored,
-// where no zero byte ends the line among its first 64 bytes and the one behind its length.
-int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
-    constexpr std::size_t mask_bits = 64;
-    const std::size_t whole = length < mask_bits ? length : mask_bits;
+constexpr std::size_t mask_bits = 64;
+
+// The blanks and the zero bytes of a line's first bytes, a bit a byte (the zero bytes' exact up
+// to the first).
+struct LineMasks {
     std::uint64_t blanks = 0;
     std::uint64_t zeros = 0;
-    std::size_t at = 0;
-    for (; at + mask_chunk <= whole; at += mask_chunk) {
-        const ChunkMasks masks = chunk_masks(line + at);
-        blanks |= masks.blanks << at;
-        zeros |= masks.zeros << at;
+};
+
+// Adds those of the chunks of line from byte first up to byte last to masks.
+inline void add_chunk_masks(const char* line, std::size_t first, std::size_t last,
+                            LineMasks& masks) {
+    for (std::size_t at = first; at < last; at += mask_chunk) {
+        const ChunkMasks chunk = chunk_masks(line + at);
+        masks.blanks |= chunk.blanks << at;
+        masks.zeros |= chunk.zeros << at;
     }
-    if (at < whole) {
-        // The last bytes of the whole ones in a chunk that ends with them.
-        const ChunkMasks masks = chunk_masks(line + whole - mask_chunk);
-        const std::size_t seen = mask_chunk - (whole - at);
-        blanks |= (masks.blanks >> seen) << at;
-        zeros |= (masks.zeros >> seen) << at;
-        at = whole;
+}
+
+// The first n bytes of a word, for n from 0 to 8.
+constexpr std::array<std::uint64_t, 9> first_bytes = [] {
+    std::array<std::uint64_t, 9> masks{};
+    for (std::size_t n = 1; n < masks.size(); ++n) {
+        masks[n] = ~std::uint64_t{0} >> (64 - 8 * n);
     }
-    // Past length only up to the first zero byte, the end of the line's text.
-    for (; at < mask_bits && (at < length || zeros == 0); ++at) {
-        const CharClass c = class_of(line[at]);
-        blanks |= static_cast<std::uint64_t>(c == blank_char) << at;
-        zeros |= static_cast<std::uint64_t>(c == end_char) << at;
+    return masks;
+}();
+
+// Stores a token of chars characters at line + start into buffer, as one word where its eight
+// bytes are the line's own, as scan_full_widths stores its texts.
+template <std::size_t text_chars>
+void store_token(const char* line, std::size_t start, std::size_t chars, char* buffer) {
+    // The token's bytes and zeros behind them: a latitude's terminating zero among them.
+    store_word(buffer, load_word(line + start) & first_bytes[chars]);
+    if constexpr (text_chars == longitude_chars) {
+        buffer[longitude_chars] = '\0';
     }
-    const std::size_t readable = std::max(length, at);
-    if (zeros == 0) {
-        return -1;
-    }
-    // Every byte from the first zero one on ends the line.
-    const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1);
+}
+
+// The tokens a token at a time, for a line where a run is longer than its token: the rest of
+// it is the next token.
+int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, CoordTexts& texts) {
     const std::uint64_t stops = blanks | ends;
     const auto from = [](std::size_t place) {
         return place < mask_bits ? ~std::uint64_t{0} << place : 0;
@@ -199,16 +204,7 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
         }
         const auto stop = static_cast<std::size_t>(std::countr_zero(stops & from(start + 1)));
         const std::size_t chars = std::min(stop - start, text_chars);
-        if (start + sizeof(std::uint64_t) <= readable) {
-            // The token's bytes and zeros behind them: a latitude's terminating zero among them.
-            store_word(buffer, load_word(line + start) & (~std::uint64_t{0} >> (64 - 8 * chars)));
-        } else {
-            std::memcpy(buffer, line + start, chars);
-            buffer[chars] = '\0';
-        }
-        if constexpr (text_chars == longitude_chars) {
-            buffer[longitude_chars] = '\0';
-        }
+        store_token<text_chars>(line, start, chars, buffer);
         place = start + chars;
         return true;
     };
@@ -226,13 +222,74 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     return stored;
 }
 
+// The blanks and the end of the line's first 64 bytes as bit masks, and the place and length
+// of each of the first four runs of token characters from them with a few bit operations: a
+// line of odd blanks costs no branch for each of its characters. Returns -1, nothing stored,
+// where no zero byte ends the line among its first 64 bytes.
+int scan_masked(const char* line, CoordTexts& texts) {
+    LineMasks masks;
+    // Nearly every line ends within its first 48 bytes: the last chunks only for the others.
+    constexpr std::size_t most_bits = 48;
+    add_chunk_masks(line, 0, most_bits, masks);
+    if (masks.zeros == 0) [[unlikely]] {
+        add_chunk_masks(line, most_bits, mask_bits, masks);
+        if (masks.zeros == 0) {
+            return -1;
+        }
+    }
+    const std::uint64_t blanks = masks.blanks;
+    const std::uint64_t zeros = masks.zeros;
+    // Every byte from the first zero one on ends the line; the bytes behind it may be anything.
+    const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1);
+    const std::uint64_t stops = blanks | ends;
+    // The first character of each run of token characters, and the stop behind each run: every
+    // run has one, as the end is among the 64 bytes.
+    std::uint64_t run_starts = ~stops & ((stops << 1) | 1);
+    std::uint64_t run_stops = stops & (~stops << 1);
+    std::size_t starts[4];
+    std::size_t lengths[4];
+    // The last byte always ends the line, so no run starts there: a run that is not there
+    // starts and stops at 63.
+    constexpr std::uint64_t last_bit = std::uint64_t{1} << (mask_bits - 1);
+    for (std::size_t run = 0; run < 4; ++run) {
+        starts[run] = static_cast<unsigned>(std::countr_zero(run_starts | last_bit));
+        lengths[run] = static_cast<unsigned>(std::countr_zero(run_stops | last_bit)) - starts[run];
+        run_starts &= run_starts - 1;
+        run_stops &= run_stops - 1;
+    }
+    if (((lengths[0] > latitude_chars) | (lengths[1] > longitude_chars) |
+         (lengths[2] > latitude_chars) | (lengths[3] > longitude_chars)) != 0) {
+        return scan_runs_split(line, blanks, ends, texts);
+    }
+    // Each token one whole run.
+    const int stored = (starts[0] < mask_bits - 1) + (starts[1] < mask_bits - 1) +
+                       (starts[2] < mask_bits - 1) + (starts[3] < mask_bits - 1);
+    switch (stored) {
+    case 4:
+        store_token<longitude_chars>(line, starts[3], lengths[3], texts.longitude2);
+        [[fallthrough]];
+    case 3:
+        store_token<latitude_chars>(line, starts[2], lengths[2], texts.latitude2);
+        [[fallthrough]];
+    case 2:
+        store_token<longitude_chars>(line, starts[1], lengths[1], texts.longitude1);
+        [[fallthrough]];
+    case 1:
+        store_token<latitude_chars>(line, starts[0], lengths[0], texts.latitude1);
+        [[fallthrough]];
+    default:
+        return stored;
+    }
+}
+
 } // namespace
 
 int scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
-    // A short line's few characters cost less than the masks.
+    // A short line's few characters cost less than the masks: a file of short lines takes
+    // nearly half as long again through them.
     constexpr std::size_t shortest_masked = 16;
     if (length >= shortest_masked) {
-        if (const int stored = scan_masked(line, length, texts); stored >= 0) {
+        if (const int stored = scan_masked(line, texts); stored >= 0) {
             return stored;
         }
     }

@@ -10,11 +10,15 @@ namespace tarvek {
 // Scans line as the format "%7s %8s %7s %8s" does into the texts latitude 1, longitude 1,
 // latitude 2 and longitude 2: each token is the next run of non-blank characters, at most 7, 8, 7
 // and 8 long, and the rest of a longer run becomes the next token. Returns the number stored, 0 to
-// 4; the buffers after the last one stored keep their contents. The first length characters of line
-// can all be read (zero bytes among them end the line as usual), which makes the usual layout of
-// four full-width tokens quicker to scan. The reference build scans with sscanf itself
-// (line_scan_sscanf.cpp).
+// 4; the buffers after the last one stored keep their contents. line starts a buffer of at least
+// scan_buffer_bytes bytes, all of which may be read whatever the line's length: the line ends at
+// its first zero byte, which is line[length] or one before it, and the bytes behind it may be
+// anything. The reference build scans with sscanf itself (line_scan_sscanf.cpp).
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts);
+
+// The bytes from the start of a line that scan_pair_line and scan_tokens read, at most: the scan
+// of a line of odd blanks then looks at whole blocks of it with no test of its length.
+constexpr std::size_t scan_buffer_bytes = 72;
 
 // scan_pair_line without its quick way for the usual layout, for a line scan_full_widths has
 // declined.

@@ -4,17 +4,66 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tarvek {
 namespace {
 
+// line as the reader hands it over: at the start of a buffer of scan_buffer_bytes, or just
+// room for it, with its terminating zero behind it and bytes of earlier lines after that,
+// mostly token characters, which only the zero keeps out of the line.
+std::vector<char> laid_out(const std::string& line, std::mt19937& random) {
+    std::vector<char> buffer(std::max(line.size() + 1, scan_buffer_bytes));
+    std::memcpy(buffer.data(), line.data(), line.size());
+    buffer[line.size()] = '\0';
+    const char stale[] = "0123456789NSEW:ab";
+    for (std::size_t at = line.size() + 1; at < buffer.size(); ++at) {
+        buffer[at] =
+            random() % 4 == 0 ? static_cast<char>(random()) : stale[random() % (sizeof stale - 1)];
+    }
+    return buffer;
+}
+
 // Scans a whole string into texts.
 int scan(const std::string& line, CoordTexts& texts) {
-    return scan_pair_line(line.c_str(), line.size(), texts);
+    std::mt19937 random(7);
+    return scan_pair_line(laid_out(line, random).data(), line.size(), texts);
+}
+
+using Scan = int (*)(const char*, std::size_t, CoordTexts&);
+
+// What scan makes of line, laid out over stale bytes, against what the C library's
+// "%7s %8s %7s %8s" stores; the texts after the last stored must keep what they held.
+::testing::AssertionResult scans_as_sscanf(Scan scan, const std::string& line,
+                                           std::mt19937& random) {
+    char want[4][16] = {};
+    const int scanned =
+        std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
+    const int expected = scanned == EOF ? 0 : scanned;
+    CoordTexts t;
+    char* const got[4] = {t.latitude1, t.longitude1, t.latitude2, t.longitude2};
+    for (char* text : got) {
+        std::strcpy(text, "kept");
+    }
+    // The length counts any zero byte in the line, as the reader's does.
+    const int stored = scan(laid_out(line, random).data(), line.size(), t);
+    if (stored != expected) {
+        return ::testing::AssertionFailure()
+               << '"' << line << "\": " << stored << " tokens, not " << expected;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const char* const text = i < expected ? want[i] : "kept";
+        if (std::strcmp(got[i], text) != 0) {
+            return ::testing::AssertionFailure() << '"' << line << "\" token " << i << ": \""
+                                                 << got[i] << "\", not \"" << text << '"';
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 TEST(ScanPairLine, SplitsLongRunsAndIgnoresExtraTokens) {
@@ -41,18 +90,7 @@ TEST(ScanPairLine, AgreesWithSscanfOnRandomLines) {
         for (char& c : line) {
             c = alphabet[random() % (sizeof alphabet - 1)];
         }
-        char want[4][16] = {};
-        int expected =
-            std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
-        if (expected == EOF) {
-            expected = 0;
-        }
-        CoordTexts t{};
-        ASSERT_EQ(scan(line, t), expected) << '"' << line << '"';
-        const char* got[4] = {t.latitude1, t.longitude1, t.latitude2, t.longitude2};
-        for (int i = 0; i < expected; ++i) {
-            ASSERT_STREQ(got[i], want[i]) << '"' << line << "\" token " << i;
-        }
+        ASSERT_TRUE(scans_as_sscanf(scan_pair_line, line, random));
     }
 }
 
@@ -67,17 +105,7 @@ TEST(ScanPairLine, AgreesWithSscanfOnTheUsualLayoutChanged) {
         if (round % 4 == 0) {
             line[random() % 34] = static_cast<char>(random() % 256);
         }
-        char want[4][16] = {};
-        const int scanned =
-            std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
-        const int expected = scanned == EOF ? 0 : scanned;
-        // The line as the reader hands it over: its length counts any zero byte in it.
-        CoordTexts t{};
-        ASSERT_EQ(scan(line, t), expected) << '"' << line << '"';
-        const char* got[4] = {t.latitude1, t.longitude1, t.latitude2, t.longitude2};
-        for (int i = 0; i < expected; ++i) {
-            ASSERT_STREQ(got[i], want[i]) << '"' << line << "\" token " << i;
-        }
+        ASSERT_TRUE(scans_as_sscanf(scan_pair_line, line, random));
     }
 }
 
@@ -102,16 +130,50 @@ TEST(ScanTokens, AgreesWithSscanfBetweenAnyBlanks) {
         if (round % 8 == 0) {
             line[random() % line.size()] = '\0';
         }
-        char want[4][16] = {};
-        const int scanned =
-            std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
-        const int expected = scanned == EOF ? 0 : scanned;
-        CoordTexts t{};
-        ASSERT_EQ(scan_tokens(line.c_str(), line.size(), t), expected) << '"' << line << '"';
-        const char* got[4] = {t.latitude1, t.longitude1, t.latitude2, t.longitude2};
-        for (int i = 0; i < expected; ++i) {
-            ASSERT_STREQ(got[i], want[i]) << '"' << line << "\" token " << i;
+        ASSERT_TRUE(scans_as_sscanf(scan_tokens, line, random));
+    }
+}
+
+// Four tokens of 1 to 9 characters spread over lines of 12 to 70 characters, the last one
+// ending at the line's end or a few blanks before it, some lines with a zero byte: every way
+// the scan takes, and each end of the blocks it reads the line in.
+TEST(ScanTokens, AgreesWithSscanfAcrossTheLine) {
+    std::mt19937 random(48);
+    const char blanks[] = " \t\n\r\v\f";
+    const char token_chars[] = "0123456789NSEW:\x01\x0e\x1f\x7f\x80\xff";
+    for (int round = 0; round < 200000; ++round) {
+        const std::size_t length = 12 + random() % 59;
+        std::size_t chars[4];
+        std::size_t token_total = 0;
+        for (std::size_t& c : chars) {
+            c = 1 + random() % 9;
+            token_total += c;
         }
+        const std::size_t trailing = random() % 4 == 0 ? random() % 3 : 0;
+        // Room for a blank between each two tokens, or fewer and longer tokens.
+        if (token_total + trailing + 3 > length) {
+            continue;
+        }
+        // The blanks before each token: at least one between two tokens, the rest anywhere.
+        std::size_t gaps[4] = {0, 1, 1, 1};
+        for (std::size_t spare = length - token_total - trailing - 3; spare > 0; --spare) {
+            ++gaps[random() % 4];
+        }
+        std::string line;
+        for (int token = 0; token < 4; ++token) {
+            for (std::size_t i = 0; i < gaps[token]; ++i) {
+                line += blanks[random() % (sizeof blanks - 1)];
+            }
+            for (std::size_t i = 0; i < chars[token]; ++i) {
+                line += token_chars[random() % (sizeof token_chars - 1)];
+            }
+        }
+        line.append(trailing, ' ');
+        if (round % 8 == 0) {
+            line[random() % line.size()] = '\0';
+        }
+        ASSERT_TRUE(scans_as_sscanf(scan_tokens, line, random));
+        ASSERT_TRUE(scans_as_sscanf(scan_pair_line, line, random));
     }
 }
 

@@ -50,7 +50,8 @@ void evaluate_scanned_line(char* line, int tokens, int echo, PairReading& pair, 
     out.result(pair);
 }
 
-// Scans line into pair and evaluates it (evaluate_scanned_line).
+// Scans line, laid out as scan_pair_line takes it, into pair and evaluates it
+// (evaluate_scanned_line).
 template <typename Out>
 void evaluate_line(char* line, std::size_t length, int echo, PairReading& pair, Out& out) {
     evaluate_scanned_line(line, scan_pair_line(line, length, pair.reading.texts), echo, pair, out);
