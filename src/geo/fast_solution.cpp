@@ -12,9 +12,14 @@ using namespace fast_bound;
 
 // Step 4: the doubles next to 1 and -1 are 2^-53 apart.
 constexpr double step_near_one = 0x1p-53;
-constexpr double steps_per_unit = 0x1p53;
-// The rounding of the candidate bounds, in steps.
-constexpr double step_slack = 0x1p-10;
+
+// near_steps on a double.
+struct ScalarSteps {
+    static double sqrt(double x) { return std::sqrt(x); }
+    static double ceil(double x) { return std::ceil(x); }
+    static double floor(double x) { return std::floor(x); }
+    static double at_least_zero(double x) { return std::fmax(0.0, x); }
+};
 
 } // namespace
 
@@ -47,13 +52,11 @@ bool same_print(const PairResult& a, const PairResult& b) {
 } // namespace
 
 bool solve_near_distance(double y, double side, PairResult& result) {
-    const double moved = (std::sqrt(y * (2 + 0x1p-40)) + moved_angles) * moved_angles * slack;
-    const double high =
-        ((y * (1 + 2 * form_relative) + moved + extended_sum) * steps_per_unit + step_slack);
-    const double low =
-        ((y * (1 - form_relative) - moved - extended_sum) * steps_per_unit - step_slack);
-    const double first = std::fmax(0.0, std::ceil(low - 0.5));
-    const double last = std::floor(high + 0.5);
+    const NearSteps<double> steps = near_steps<ScalarSteps>(y);
+    return solve_near_candidates(steps.first, steps.last, side, result);
+}
+
+bool solve_near_candidates(double first, double last, double side, PairResult& result) {
     if (!(last - first <= 1.0)) {
         return false;
     }

@@ -61,9 +61,10 @@
 //
 // Terms from other functions. The bound takes nothing of the functions but the model above:
 // the vector kernels (vector_solution.hpp), whose functions follow it, form the same two forms
-// from their own sin, cos and tan, take the far form's acos from their own, and hand a form
-// below 2^-20 to solve_near_distance, whose candidates end in the scalar acos of the
-// definition; each of their answers is as certain as this solution's.
+// from their own sin, cos and tan, take the far form's acos from their own, and find step 4's
+// candidates for a form below 2^-20 in their lanes (near_steps), which then end in the scalar
+// acos of the definition (solve_near_candidates); each of their answers is as certain as this
+// solution's.
 #pragma once
 
 #include "geo/geo.hpp"
@@ -78,6 +79,11 @@ constexpr double near_form = 0x1p-20;
 // The distance's form near +-1 below 2^-20: y the form of the distance from side (1 or -1).
 // Sets the distance fields of result and returns true where step 4 is certain of them.
 bool solve_near_distance(double y, double side, PairResult& result);
+
+// Step 4's last part: the candidates k from first to last (near_steps) of the form from side,
+// each solved by the scalar acos. Sets the distance fields of result and returns true where
+// there is one candidate, or two that print the same.
+bool solve_near_candidates(double first, double last, double side, PairResult& result);
 
 // A margin on a value in tenths, with the rounding of ten times a value below 2^18.
 constexpr double tenths_margin(double margin) {
@@ -112,6 +118,27 @@ constexpr double kilometre_tenths_margin = tenths_margin(far_kilometre_margin);
 static_assert(kilometre_tenths_margin < 1e-5, "the margins keep fallbacks rare");
 
 } // namespace fast_bound
+
+// Step 4's candidates of the form y: the first and the last k of 1 - k 2^-53 (or -1 + k 2^-53)
+// the bound allows. Real is a double or a kernel's vector of them, Ops gives sqrt, ceil, floor
+// and at_least_zero (std::fmax(0.0, x)) on it: the same roundings in the same order, so a
+// kernel's lanes find the candidates solve_near_distance finds.
+template <typename Real> struct NearSteps {
+    Real first;
+    Real last;
+};
+template <typename Ops, typename Real>
+[[gnu::always_inline]] inline NearSteps<Real> near_steps(Real y) {
+    using namespace fast_bound;
+    // The doubles next to 1 and -1 are 2^-53 apart; the bounds' own rounding, in steps.
+    constexpr double steps_per_unit = 0x1p53;
+    constexpr double step_slack = 0x1p-10;
+    const Real moved = (Ops::sqrt(y * (2 + 0x1p-40)) + moved_angles) * moved_angles * slack;
+    const Real high =
+        ((y * (1 + 2 * form_relative) + moved + extended_sum) * steps_per_unit + step_slack);
+    const Real low = ((y * (1 - form_relative) - moved - extended_sum) * steps_per_unit - step_slack);
+    return {Ops::at_least_zero(Ops::ceil(low - 0.5)), Ops::floor(high + 0.5)};
+}
 
 // Whether ten times value lies more than margin from a half, so that every value within
 // margin / 10 of it prints the same tenth: the rounded product lies on the same side of each

@@ -153,7 +153,7 @@ template <typename Math>
     // The special meridians' courses are initial_course's exactly.
     const doubles course_bound = TARVEK_SELECT(special, 0.0, error);
 
-    // far_distance_certain (fast_solution.hpp); the near form goes lane by lane below.
+    // far_distance_certain (fast_solution.hpp); the near form ends lane by lane below.
     const doubles miles = arc * earth_radius_miles;
     const doubles nautical_miles = miles * nautical_miles_per_mile;
     const doubles kilometres = miles / miles_per_kilometre;
@@ -163,7 +163,8 @@ template <typename Math>
     TARVEK_CLEAR_OF_HALF(miles, fast_bound::miles_tenths_margin, miles_clear);
     TARVEK_CLEAR_OF_HALF(nautical_miles, fast_bound::nautical_tenths_margin, nautical_clear);
     TARVEK_CLEAR_OF_HALF(kilometres, fast_bound::kilometre_tenths_margin, kilometres_clear);
-    const masks near = (one_minus_c < near_form) | (one_plus_c < near_form);
+    const masks near_one = one_minus_c < near_form;
+    const masks near = near_one | (one_plus_c < near_form);
     const masks good = course_good & (near | (miles_clear & nautical_clear & kilometres_clear));
 
     alignas(64) double out_course[w];
@@ -171,8 +172,9 @@ template <typename Math>
     alignas(64) double out_miles[w];
     alignas(64) double out_nautical[w];
     alignas(64) double out_kilometres[w];
-    alignas(64) double out_minus[w];
-    alignas(64) double out_plus[w];
+    alignas(64) double out_first[w];
+    alignas(64) double out_last[w];
+    alignas(64) std::int64_t out_near_one[w];
     alignas(64) std::int64_t out_near[w];
     alignas(64) std::int64_t out_good[w];
     std::memcpy(out_course, &course, sizeof course);
@@ -180,10 +182,20 @@ template <typename Math>
     std::memcpy(out_miles, &miles, sizeof miles);
     std::memcpy(out_nautical, &nautical_miles, sizeof nautical_miles);
     std::memcpy(out_kilometres, &kilometres, sizeof kilometres);
-    std::memcpy(out_minus, &one_minus_c, sizeof one_minus_c);
-    std::memcpy(out_plus, &one_plus_c, sizeof one_plus_c);
+    std::memcpy(out_near_one, &near_one, sizeof near_one);
     std::memcpy(out_near, &near, sizeof near);
     std::memcpy(out_good, &good, sizeof good);
+    // Step 4's candidates, in every lane of a block that has a near one.
+    bool any_near = false;
+    for (std::size_t i = 0; i < w; ++i) {
+        any_near |= out_near[i] != 0;
+    }
+    if (any_near) [[unlikely]] {
+        const NearSteps<doubles> steps =
+            near_steps<Math>(TARVEK_SELECT(near_one, one_minus_c, one_plus_c));
+        std::memcpy(out_first, &steps.first, sizeof steps.first);
+        std::memcpy(out_last, &steps.last, sizeof steps.last);
+    }
 
     const std::size_t lanes = batch.count - first < w ? batch.count - first : w;
     for (std::size_t i = 0; i < lanes; ++i) {
@@ -192,8 +204,8 @@ template <typename Math>
         bool answered = out_good[i] != 0;
         if (answered && out_near[i] != 0) [[unlikely]] {
             result.course = out_course[i];
-            answered = out_minus[i] < near_form ? solve_near_distance(out_minus[i], 1.0, result)
-                                                : solve_near_distance(out_plus[i], -1.0, result);
+            answered = solve_near_candidates(out_first[i], out_last[i],
+                                             out_near_one[i] != 0 ? 1.0 : -1.0, result);
         } else if (answered) {
             result = {out_miles[i], out_nautical[i], out_kilometres[i], out_course[i]};
         }

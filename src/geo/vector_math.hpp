@@ -44,6 +44,8 @@ __m256d _ZGVdN4v_acos(__m256d);
 // Each lane rounded toward zero, in one instruction: a conversion to integers and back would
 // take two, and without AVX-512 a call for each lane.
 constexpr int toward_zero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
+constexpr int upward = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
+constexpr int downward = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
 
 #if defined(__AVX512F__) && defined(__AVX512DQ__)
 struct Avx512Math {
@@ -56,9 +58,22 @@ struct Avx512Math {
     TARVEK_VECTOR_FUNCTION(tan, _ZGVeN8v_tan, __m512d)
     TARVEK_VECTOR_FUNCTION(atan, _ZGVeN8v_atan, __m512d)
     TARVEK_VECTOR_FUNCTION(acos, _ZGVeN8v_acos, __m512d)
-    // The masked form: g++ 12 warns of the unmasked one's undefined source.
+    // The masked forms: g++ 12 warns of the unmasked ones' undefined source.
     [[gnu::always_inline]] static doubles trunc(doubles x) {
         return (doubles)_mm512_maskz_roundscale_pd(0xFF, (__m512d)x, toward_zero);
+    }
+    [[gnu::always_inline]] static doubles ceil(doubles x) {
+        return (doubles)_mm512_maskz_roundscale_pd(0xFF, (__m512d)x, upward);
+    }
+    [[gnu::always_inline]] static doubles floor(doubles x) {
+        return (doubles)_mm512_maskz_roundscale_pd(0xFF, (__m512d)x, downward);
+    }
+    [[gnu::always_inline]] static doubles sqrt(doubles x) {
+        return (doubles)_mm512_maskz_sqrt_pd(0xFF, (__m512d)x);
+    }
+    // The second operand where either is NaN: zero, as std::fmax(0.0, x) gives.
+    [[gnu::always_inline]] static doubles at_least_zero(doubles x) {
+        return (doubles)_mm512_maskz_max_pd(0xFF, (__m512d)x, _mm512_setzero_pd());
     }
 };
 #endif
@@ -76,6 +91,19 @@ struct Avx2Math {
     TARVEK_VECTOR_FUNCTION(acos, _ZGVdN4v_acos, __m256d)
     [[gnu::always_inline]] static doubles trunc(doubles x) {
         return (doubles)_mm256_round_pd((__m256d)x, toward_zero);
+    }
+    [[gnu::always_inline]] static doubles ceil(doubles x) {
+        return (doubles)_mm256_round_pd((__m256d)x, upward);
+    }
+    [[gnu::always_inline]] static doubles floor(doubles x) {
+        return (doubles)_mm256_round_pd((__m256d)x, downward);
+    }
+    [[gnu::always_inline]] static doubles sqrt(doubles x) {
+        return (doubles)_mm256_sqrt_pd((__m256d)x);
+    }
+    // The second operand where either is NaN: zero, as std::fmax(0.0, x) gives.
+    [[gnu::always_inline]] static doubles at_least_zero(doubles x) {
+        return (doubles)_mm256_max_pd((__m256d)x, _mm256_setzero_pd());
     }
 };
 #endif
