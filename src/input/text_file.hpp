@@ -31,17 +31,17 @@ constexpr std::size_t usual_piece_chars = 34;
 // Where the first newline is among the first want characters of text: its place, or want
 // where there is none.
 inline std::size_t first_newline(const char* text, std::size_t want) {
-    // Most short lines' newline is among their first eight characters: one word's look.
+    // Nearly every line of a file is a usual line, and most others are short: word-wide looks
+    // at their characters find the newline without a call.
     constexpr std::uint64_t newlines = 0x0A0A0A0A0A0A0A0A;
     constexpr std::size_t word_chars = 8;
+    constexpr std::size_t usual_chars = usual_piece_chars - 1;
     if (want >= word_chars) {
         const std::uint64_t first = zero_byte_flags(load_word(text) ^ newlines);
         if (first != 0) {
             return static_cast<std::size_t>(first_flagged_byte(first));
         }
-    }
-    constexpr std::size_t usual_chars = usual_piece_chars - 1;
-    if (want >= word_chars) {
+        // A usual line's newline, or its carriage return and newline.
         const std::size_t usual_newline =
             want > usual_chars && text[usual_chars] == '\n'                            ? usual_chars
             : want > usual_chars + 1 && text[usual_chars] == '\r' && text[usual_chars + 1] == '\n'
@@ -58,6 +58,8 @@ inline std::size_t first_newline(const char* text, std::size_t want) {
         }
     }
     std::size_t at = 0;
+#if defined(__SSE2__)
+    // Lines of other lengths: sixteen characters a step, still without a call.
     constexpr std::size_t chunk_chars = 16;
     for (; at + chunk_chars <= want; at += chunk_chars) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
@@ -67,6 +69,7 @@ inline std::size_t first_newline(const char* text, std::size_t want) {
             return at + static_cast<std::size_t>(std::countr_zero(found));
         }
     }
+#endif
     const void* newline = std::memchr(text + at, '\n', want - at);
     return newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - text)
                               : want;
