@@ -136,7 +136,8 @@ template <typename Ops, typename Real>
     const Real moved = (Ops::sqrt(y * (2 + 0x1p-40)) + moved_angles) * moved_angles * slack;
     const Real high =
         ((y * (1 + 2 * form_relative) + moved + extended_sum) * steps_per_unit + step_slack);
-    const Real low = ((y * (1 - form_relative) - moved - extended_sum) * steps_per_unit - step_slack);
+    const Real low =
+        ((y * (1 - form_relative) - moved - extended_sum) * steps_per_unit - step_slack);
     return {Ops::at_least_zero(Ops::ceil(low - 0.5)), Ops::floor(high + 0.5)};
 }
 

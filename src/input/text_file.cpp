@@ -11,8 +11,8 @@
 namespace tarvek {
 
 std::size_t drop_carriage_returns(unsigned char* text, std::size_t size) {
-    // Nothing moves before the first carriage return.
-    const void* first = std::memchr(text, '\r', size);
+    // Nothing moves before the first carriage return; an empty text may have no address.
+    const void* first = size != 0 ? std::memchr(text, '\r', size) : nullptr;
     if (first == nullptr) {
         return size;
     }

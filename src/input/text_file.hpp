@@ -43,7 +43,7 @@ inline std::size_t first_newline(const char* text, std::size_t want) {
         }
         // A usual line's newline, or its carriage return and newline.
         const std::size_t usual_newline =
-            want > usual_chars && text[usual_chars] == '\n'                            ? usual_chars
+            want > usual_chars && text[usual_chars] == '\n' ? usual_chars
             : want > usual_chars + 1 && text[usual_chars] == '\r' && text[usual_chars + 1] == '\n'
                 ? usual_chars + 1
                 : 0;
