@@ -140,9 +140,17 @@ bool writer_keeps_it_open(const char* name, const std::string& program, bool fif
     bool ok = write_text(input[1], pair + "\r\n:second\r\n");
     ok = ok && read_until(run.out, out, before.size() + result.size() + 7);
     const bool streamed = ok && out == before + result + "second\n";
+    if (!streamed) {
+        // The failure is known: the end of the input lets the program end now rather than
+        // after finish's wait.
+        close(input[1]);
+        input[1] = -1;
+    }
     ok = ok && write_text(input[1], pair + "\n\x1a" + pair + "\n");
     const int status = finish(run, out);
-    close(input[1]);
+    if (input[1] >= 0) {
+        close(input[1]);
+    }
     const std::string err = test_support::read_file(run.err);
     std::string why;
     if (!streamed) {
