@@ -194,22 +194,6 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     chunk.evaluated = at;
 }
 
-const char* last_newline(const char* text, std::size_t size) {
-    for (std::size_t at = size; at > 0; --at) {
-        if (text[at - 1] == '\n') {
-            return text + at - 1;
-        }
-    }
-    return nullptr;
-}
-
-std::size_t whole_pieces(const char* text, std::size_t size) {
-    const char* newline = last_newline(text, size);
-    const std::size_t line_start =
-        newline != nullptr ? static_cast<std::size_t>(newline - text) + 1 : 0;
-    return line_start + (size - line_start) / piece_chars * piece_chars;
-}
-
 RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long offset) {
     RawRead raw;
     while (raw.got < size) {
@@ -248,19 +232,14 @@ void load_chunk(const TextFile& file, Chunk& chunk) {
     if (chunk.goes_on) {
         // The range ends as any other: a carriage return at its end takes the line feed after
         // it along, and a piece still open waits for the next range.
-        size = chunk.range + (text[chunk.range - 1] == '\r' && text[chunk.range] == '\n' ? 1 : 0);
+        size = range_past_return(text, chunk.range);
         newline = last_newline(chunk.text, size);
     }
     const std::size_t raw_size = size;
     size = drop_carriage_returns(text, size);
     if (chunk.read_failed) {
-        // The one-thread reader holds a carriage return that ends what it read until it sees
-        // the byte after it, and the failed read loses it with its piece: it cannot end one.
-        if (size > 0 && text[size - 1] == '\r') {
-            --size;
-        }
         // The piece a failed read cut short is lost, as the one-thread loop loses it.
-        size = whole_pieces(chunk.text, size);
+        size = pieces_before_failure(chunk.text, size);
     }
     if (chunk.goes_on) {
         // Every carriage return dropped stood before a line feed, so before the last one.

@@ -88,13 +88,6 @@ struct RawRead {
 };
 RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long offset);
 
-// The last line feed among the size bytes of text, or nullptr.
-const char* last_newline(const char* text, std::size_t size);
-
-// The end of the last whole piece of text: through its last newline, then as many pieces of
-// piece_chars as follow it.
-std::size_t whole_pieces(const char* text, std::size_t size);
-
 // A worker's reading of its chunk: the raw bytes of its range, translated as the one-thread
 // loop's reader translates them; for a range that reaches the end of the file, as far as the
 // file goes now.

@@ -88,13 +88,7 @@ long long RangeCutter::cut_in_long_line(Chunk& chunk, long long from, long long 
         }
         back = start;
     }
-    const auto piece = static_cast<long long>(piece_chars);
-    long long cut = line_start_ + (end_most - line_start_) / piece * piece;
-    // A cut between a carriage return and its line feed is none: the carriage return drops
-    // out and the piece runs on through the line feed.
-    if (cut == end_most && cr_before && newline_after) {
-        cut = cut - piece > position_ ? cut - piece : end_most + 1;
-    }
+    const long long cut = long_line_cut(line_start_, position_, end_most, cr_before, newline_after);
     if (cut == end_most + 1) {
         line_start_ = cut;
     }
