@@ -73,10 +73,7 @@ struct alignas(64) Chunk {
     bool done = false;             // evaluated; guarded by the pool's mutex
 };
 
-// Copies the piece of a line that text starts with into line, as read_line hands it out with
-// its terminating zero; returns its length. The one cut of a piece, for the workers and the
-// writer alike.
-std::size_t copy_piece(const char* text, std::size_t size, char (&line)[line_buffer_bytes]);
+// A piece is scanned in a buffer of line_buffer_bytes, by the workers and the writer alike.
 static_assert(line_buffer_bytes >= scan_buffer_bytes, "a line's scan reads past its buffer");
 
 // Reads size bytes at offset into buffer as far as they go; the bytes read, and whether the
