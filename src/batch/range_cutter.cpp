@@ -31,9 +31,7 @@ bool RangeCutter::next(Chunk& chunk) {
             break;
         }
         if (raw.got < want) {
-            chunk.to_end = true;
-            cut = end_most;
-            done_ = true;
+            cut = cut_at_end(chunk, end_most);
             break;
         }
         if (const char* newline = last_newline(stage_, want - 1)) {
@@ -69,6 +67,12 @@ long long RangeCutter::cut_at_failure(Chunk& chunk, long long offset) {
     return offset;
 }
 
+long long RangeCutter::cut_at_end(Chunk& chunk, long long end_most) {
+    chunk.to_end = true;
+    done_ = true;
+    return end_most;
+}
+
 long long RangeCutter::cut_in_long_line(Chunk& chunk, long long from, long long end_most) {
     // The look-back's last byte read, the one at end_most, is still in the stage.
     const bool newline_after = stage_[end_most - from] == '\n';
@@ -77,10 +81,14 @@ long long RangeCutter::cut_in_long_line(Chunk& chunk, long long from, long long 
         const long long start =
             std::max(position_, back - static_cast<long long>(chunk_look_back()));
         const RawRead raw = read_raw(file_, stage_, static_cast<std::size_t>(back - start), start);
-        if (raw.got < static_cast<std::size_t>(back - start)) {
-            // A failed read, or a file that lost bytes it had: without the line's start there
-            // is no telling where its pieces end.
+        if (raw.failed) {
+            // Without the line's start there is no telling where its pieces end.
             return cut_at_failure(chunk, start + static_cast<long long>(raw.got));
+        }
+        if (raw.got < static_cast<std::size_t>(back - start)) {
+            // The file has lost bytes it had: a short read is its end, as everywhere else, and
+            // the range reaches it.
+            return cut_at_end(chunk, end_most);
         }
         if (const char* newline = last_newline(stage_, raw.got)) {
             line_start_ = start + (newline - stage_) + 1;

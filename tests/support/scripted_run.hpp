@@ -39,6 +39,9 @@ struct ScriptedFile {
     // A file that grows: it holds grows_from bytes, the size it has when the run starts, until
     // a read reaches their end; from then on it holds all size.
     std::size_t grows_from = SIZE_MAX;
+    // A file that shrinks: the first read that reaches the byte at shrinks_at finds that the
+    // file ends there, and so does every read after it.
+    std::size_t shrinks_at = SIZE_MAX;
 };
 
 struct ScriptedRun {
@@ -80,9 +83,15 @@ class Source {
 
   private:
     long read_at(unsigned char* buffer, std::size_t room, std::size_t from) const {
-        const std::size_t end = end_.load();
+        std::size_t end = end_.load();
         if (from + room >= end && end < file_.size) {
             end_.store(file_.size); // this read finds the end: the file grows after it
+        }
+        if (from <= file_.shrinks_at && file_.shrinks_at < from + room) {
+            shrunk_.store(true);
+        }
+        if (shrunk_.load()) {
+            end = std::min(end, file_.shrinks_at);
         }
         std::size_t readable = end;
         const std::size_t bad = file_.fail_at;
@@ -108,6 +117,7 @@ class Source {
     std::size_t at_ = 0; // where the next read of lines starts
     mutable std::atomic<std::size_t> end_;
     mutable std::atomic<bool> failed_{false};
+    mutable std::atomic<bool> shrunk_{false};
 };
 
 inline std::string contents(int fd) {
