@@ -100,6 +100,36 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     chunk.evaluated = all ? size : driver.stopped_place();
 }
 
+namespace {
+
+// A read that failed stops where the one-thread reader's own reads stop, in its blocks: one that
+// fails whole hands out nothing of its block, wherever the read that met it began. Where they
+// all go through, the fault has passed, and the read stops where it failed.
+void settle_failure(const TextFile& file, char* buffer, std::size_t size, long long offset,
+                    RawRead& raw) {
+    raw.failed_at = offset + static_cast<long long>(raw.got);
+    const long long stop = file.reader_failure(offset, offset + static_cast<long long>(size));
+    if (stop < 0) {
+        return;
+    }
+    raw.failed_at = stop;
+    const std::size_t keep =
+        stop <= offset ? 0 : std::min(size, static_cast<std::size_t>(stop - offset));
+    // The bytes before the reader's failure that the failed read did not hand out.
+    while (raw.got < keep) {
+        const long got = file.read_at(reinterpret_cast<unsigned char*>(buffer) + raw.got,
+                                      keep - raw.got, offset + static_cast<long long>(raw.got));
+        if (got <= 0) {
+            raw.failed_at = offset + static_cast<long long>(raw.got);
+            return;
+        }
+        raw.got += static_cast<std::size_t>(got);
+    }
+    raw.got = keep;
+}
+
+} // namespace
+
 RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long offset) {
     RawRead raw;
     while (raw.got < size) {
@@ -112,7 +142,21 @@ RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long
         }
         raw.got += static_cast<std::size_t>(got);
     }
+    if (raw.failed) [[unlikely]] {
+        settle_failure(file, buffer, size, offset, raw);
+    }
     return raw;
+}
+
+void end_chunk_at_failure(const TextFile& file, Chunk& chunk, long long at) {
+    chunk.range = at > chunk.offset ? static_cast<std::size_t>(at - chunk.offset) : 0;
+    chunk.to_end = false;
+    chunk.cut_failed = true;
+    load_chunk(file, chunk);
+    chunk.out_size = 0;
+    chunk.pieces = 0;
+    chunk.message_count = 0;
+    chunk.evaluated = 0;
 }
 
 // The range starts where a piece starts and, unless it reaches
@@ -126,6 +170,9 @@ void load_chunk(const TextFile& file, Chunk& chunk) {
     std::size_t size = raw.got;
     chunk.ends_file = raw.ended && !chunk.to_end;
     chunk.read_failed = raw.failed || chunk.cut_failed;
+    if (raw.failed && raw.failed_at < chunk.offset) {
+        chunk.lost_from = raw.failed_at;
+    }
     chunk.goes_on = chunk.to_end && raw.got == want;
     // A Ctrl-Z ends the file: nothing from it on counts, a read that failed behind it neither.
     if (const void* z = std::memchr(text, ctrl_z, size)) {

@@ -20,6 +20,7 @@ bool RangeCutter::next(Chunk& chunk) {
     chunk.offset = position_;
     chunk.to_end = false;
     chunk.cut_failed = false;
+    chunk.lost_from = -1;
     long long cut = 0;
     for (std::size_t look = std::min(first_look_bytes, chunk_look_back());;) {
         // One byte past the end too: the byte after a cut tells whether it is a boundary.
@@ -27,7 +28,7 @@ bool RangeCutter::next(Chunk& chunk) {
         const std::size_t want = static_cast<std::size_t>(end_most - from) + 1;
         const RawRead raw = read_raw(file_, stage_, want, from);
         if (raw.failed) {
-            cut = cut_at_failure(chunk, from + static_cast<long long>(raw.got));
+            cut = cut_at_failure(chunk, raw.failed_at);
             break;
         }
         if (raw.got < want) {
@@ -64,6 +65,11 @@ void RangeCutter::go_on_after(const Chunk& chunk) {
 long long RangeCutter::cut_at_failure(Chunk& chunk, long long offset) {
     chunk.cut_failed = true;
     done_ = true;
+    // Where the reader stops before the range, the chunks before it end there.
+    if (offset < position_) {
+        chunk.lost_from = offset;
+        return position_;
+    }
     return offset;
 }
 
@@ -83,7 +89,7 @@ long long RangeCutter::cut_in_long_line(Chunk& chunk, long long from, long long 
         const RawRead raw = read_raw(file_, stage_, static_cast<std::size_t>(back - start), start);
         if (raw.failed) {
             // Without the line's start there is no telling where its pieces end.
-            return cut_at_failure(chunk, start + static_cast<long long>(raw.got));
+            return cut_at_failure(chunk, raw.failed_at);
         }
         if (raw.got < static_cast<std::size_t>(back - start)) {
             // The file has lost bytes it had: a short read is its end, as everywhere else, and

@@ -139,4 +139,47 @@ TEST(ThreadedReading, AFileThatShrinksIsReadToItsNewEnd) {
     }
 }
 
+// A read that fails whole, handing out nothing of a read that reaches a bad byte, as some file
+// systems fail: the one-thread loop loses the whole block its reader read there, and so does
+// every thread count, however its reads lie, in chunks of the program's own size. The block
+// reads that follow a carriage return at the end of a block are a byte shorter: here the
+// reader's second block ends at byte 131070, not 131071.
+TEST(ThreadedReading, AReadThatFailsWholeLosesTheReadersBlock) {
+    std::string body;
+    for (std::size_t i = 0; body.size() < (std::size_t{3} << 20); ++i) {
+        body += i % 17 == 5  ? "302513N 0180655E 321255N 0153155X\r\n"
+                : i % 3 == 0 ? "302513N 0180655E 321255N 0153155E\n"
+                             : dos_pair_line;
+    }
+    // A comment first puts a carriage return at byte 65535, the end of the reader's first block.
+    const std::size_t cr = body.rfind('\r', 65535 - 20);
+    std::string text(1, ':');
+    text.append(65535 - cr - 2, 'c');
+    text += '\n';
+    text += body;
+    ASSERT_EQ(text[65535], '\r');
+    // Chunks of 200,000 bytes end in the middle of a block of the reader's: a read that fails
+    // whole in the second chunk loses the end of the first.
+    for (const std::size_t chunk : {std::size_t{1} << 18, std::size_t{200000}}) {
+        ScriptedRun run;
+        run.chunk_bytes = chunk;
+        run.echo = 1;
+        for (const std::size_t bad : {0U, 1U, 65535U, 65536U, 100000U, 131070U, 131071U, 230000U,
+                                      262143U, 262144U, 300000U, 600000U, 2500000U}) {
+            ScriptedFile file = whole(text);
+            file.fail_at = bad;
+            file.fail_whole = true;
+            const Outcome one = run_scripted(file, run, 1);
+            ASSERT_EQ(one.status, 1);
+            ASSERT_TRUE(one.err.ends_with("Error reading file scripted.txt\a\n"));
+            for (const unsigned threads : {2U, 4U, 15U, 32U}) {
+                SCOPED_TRACE("reads that reach byte " + std::to_string(bad) + " fail whole, " +
+                             std::to_string(threads) + " threads, chunks of " +
+                             std::to_string(chunk) + " bytes");
+                expect_same(one, run_scripted(file, run, threads));
+            }
+        }
+    }
+}
+
 } // namespace

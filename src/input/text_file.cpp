@@ -49,6 +49,33 @@ long TextFile::read_at(unsigned char* buffer, std::size_t size, long long offset
     return read_at_(context_, buffer, size, offset);
 }
 
+long long TextFile::reader_failure(long long from, long long to) const {
+    // The reader's reads: the first takes a whole block; each after it a block less the
+    // carriage return the one before ended in, which it holds back (refill).
+    unsigned char block[block_bytes];
+    long long at = 0;
+    std::size_t size = block_bytes;
+    // Up to the block that holds from, the last byte of each tells where the next starts.
+    while (at + static_cast<long long>(size) <= from) {
+        const long long last = at + static_cast<long long>(size) - 1;
+        // A fault before from is met by the reads before these: there is nothing to tell.
+        if (read_at(block, 1, last) <= 0) {
+            return -1;
+        }
+        at = last + 1;
+        size = block_bytes - (block[0] == '\r' ? 1 : 0);
+    }
+    while (at < to) {
+        const long got = read_at(block, size, at);
+        if (got <= 0) {
+            return got < 0 ? at : -1;
+        }
+        at += got;
+        size = block_bytes - (block[got - 1] == '\r' ? 1 : 0);
+    }
+    return -1;
+}
+
 unsigned TextFile::is_output() const {
     return handle_ != -1 ? input_is_output(handle_) : 0;
 }

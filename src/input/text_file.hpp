@@ -82,6 +82,14 @@ class TextFile {
     bool can_read_at() const;
     long read_at(unsigned char* buffer, std::size_t size, long long offset) const;
 
+    // Where the reader of lines, reading the file from its start in its blocks, would meet a
+    // failed read at or before the block that holds the byte at to - 1, when the bytes of
+    // [from, to) are read at an offset and a read of them failed: the offset of the first byte
+    // it would not have (a failed read hands out nothing of its block), or -1 where every read
+    // of its goes through (the fault has passed, or lies before from). Reads the file at an offset,
+    // from any thread; for the threads, which must stop where the reader stops.
+    long long reader_failure(long long from, long long to) const;
+
     // Closes the file; false when closing failed.
     bool close();
 

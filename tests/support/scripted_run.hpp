@@ -36,6 +36,9 @@ struct ScriptedFile {
     // bad, the first read that starts there fails, and every read after it goes through.
     std::size_t fail_at = SIZE_MAX;
     bool fail_once = false;
+    // With fail_whole, a read that reaches the bytes from fail_at on fails at once, handing out
+    // nothing, as some file systems fail.
+    bool fail_whole = false;
     // A file that grows: it holds grows_from bytes, the size it has when the run starts, until
     // a read reaches their end; from then on it holds all size.
     std::size_t grows_from = SIZE_MAX;
@@ -96,7 +99,11 @@ class Source {
         std::size_t readable = end;
         const std::size_t bad = file_.fail_at;
         const bool passed = file_.fail_once && (failed_.load() || from > bad || from + room <= bad);
-        if (bad < end && !passed) {
+        if (file_.fail_whole) {
+            if (bad < end && from + room > bad && from < end && room > 0) {
+                return -1;
+            }
+        } else if (bad < end && !passed) {
             if (from < bad) {
                 readable = bad;
             } else if (from < end && room > 0 && !(file_.fail_once && failed_.exchange(true))) {
