@@ -35,7 +35,7 @@ struct PrintedLine {
     bool lane(const LineBatch& batch, std::size_t lane, const char* tail, std::size_t tail_size) {
         if (start == nullptr ||
             static_cast<std::size_t>(end - start) + result_line_bytes > out_reserve_max) {
-            if (!before_held()) [[unlikely]] {
+            if (!committed()) [[unlikely]] {
                 return false;
             }
             start = out_reserve();
@@ -44,10 +44,7 @@ struct PrintedLine {
         end = put_batch_result(end, batch, lane, tail, tail_size);
         return true;
     }
-    bool before_held() {
-        end_batch();
-        return !output_failed();
-    }
+    bool before_held() { return committed(); }
     void end_batch() {
         if (start != nullptr) {
             out_commit(end);
@@ -55,6 +52,11 @@ struct PrintedLine {
         }
     }
     static bool room_for(std::size_t) { return true; }
+    // Commits the result lines and makes the loop's check: false once a write has failed.
+    bool committed() {
+        end_batch();
+        return !output_failed();
+    }
     static bool takes_more() { return !output_failed(); }
 };
 
