@@ -50,8 +50,7 @@ long TextFile::read_at(unsigned char* buffer, std::size_t size, long long offset
 }
 
 long long TextFile::reader_failure(long long from, long long to) const {
-    // The reader's reads: the first takes a whole block; each after it a block less the
-    // carriage return the one before ended in, which it holds back (refill).
+    // The reader's reads, as refill makes them.
     unsigned char block[block_bytes];
     long long at = 0;
     std::size_t size = block_bytes;
@@ -63,7 +62,7 @@ long long TextFile::reader_failure(long long from, long long to) const {
             return -1;
         }
         at = last + 1;
-        size = block_bytes - (block[0] == '\r' ? 1 : 0);
+        size = read_bytes(block[0] == '\r');
     }
     while (at < to) {
         const long got = read_at(block, size, at);
@@ -71,7 +70,7 @@ long long TextFile::reader_failure(long long from, long long to) const {
             return got < 0 ? at : -1;
         }
         at += got;
-        size = block_bytes - (block[got - 1] == '\r' ? 1 : 0);
+        size = read_bytes(block[got - 1] == '\r');
     }
     return -1;
 }
@@ -98,6 +97,7 @@ bool TextFile::refill() {
     if (ended_ || failed_) {
         return false;
     }
+    const std::size_t want = read_bytes(held_cr_);
     std::size_t have = 0;
     if (held_cr_) {
         block_[have++] = '\r';
@@ -107,7 +107,7 @@ bool TextFile::refill() {
         wait_hook_(wait_context_);
     }
     // One read, whatever it returns: a pipe or terminal hands over what has arrived.
-    const long got = read_(context_, block_ + have, block_bytes - have);
+    const long got = read_(context_, block_ + have, want);
     if (got < 0) {
         // A carriage return still held belongs to the piece the error cut short.
         failed_ = true;

@@ -130,8 +130,12 @@ class TextFile {
     static long read_handle_at(const void* context, unsigned char* buffer, std::size_t size,
                                long long offset);
 
-    // The most one read takes.
+    // The most one read takes, and what it takes after a read that ended in a carriage return,
+    // which waits in the block for its successor.
     static constexpr std::size_t block_bytes = 1 << 16;
+    static constexpr std::size_t read_bytes(bool held_cr) {
+        return block_bytes - (held_cr ? 1 : 0);
+    }
 
     InputHandle handle_ = -1;
     std::FILE* stream_ = nullptr; // the byte-at-a-time reference reads through stdio
