@@ -4,11 +4,16 @@
 // out the bytes before and then fails with EIO; with TARVEK_FAIL_READ_ONCE_AT=N the fault
 // passes: the first read or pread that reaches the byte at offset N hands out the bytes
 // before it, the next one to start there fails with EIO, and every read after that goes
-// through, from any thread; with TARVEK_FAIL_WRITE_AFTER=N, writes to standard output take N
-// bytes in all and then fail with EIO.
+// through, from any thread; with TARVEK_FAIL_WHOLE_AFTER=N, a read or pread that reaches the
+// bytes from N on fails with EIO at once, handing out nothing, as some file systems fail; with
+// TARVEK_FAIL_WRITE_AFTER=N, writes to standard output take N bytes in all and then fail with
+// EIO. A file that changes while it is read: with TARVEK_GROW_FROM=N it ends at N until a read
+// reaches that end, and holds all its bytes after that read; with TARVEK_SHRINK_AT=N the first
+// read that reaches the byte at N finds that the file ends there, and so does every read after.
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -20,7 +25,12 @@ namespace {
 long long read_budget = -2;
 long long write_budget = -2;
 long long read_once_at = -2;
+long long whole_budget = -2;
+long long grow_from = -2;
+long long shrink_at = -2;
 std::atomic<bool> read_once_failed{false};
+std::atomic<bool> grown{false};
+std::atomic<bool> shrunk{false};
 
 long long budget_from(const char* name) {
     const char* value = std::getenv(name);
@@ -49,8 +59,38 @@ ssize_t limited_read(int fd, void* buffer, std::size_t size, long long offset) {
     if (read_budget == -2) {
         read_budget = budget_from("TARVEK_FAIL_READ_AFTER");
         read_once_at = budget_from("TARVEK_FAIL_READ_ONCE_AT");
+        whole_budget = budget_from("TARVEK_FAIL_WHOLE_AFTER");
+        grow_from = budget_from("TARVEK_GROW_FROM");
+        shrink_at = budget_from("TARVEK_SHRINK_AT");
     }
     const long long at = offset >= 0 ? offset : lseek(fd, 0, SEEK_CUR);
+    const auto end = at + static_cast<long long>(size);
+    if (whole_budget >= 0 && at >= 0 && size > 0 && end > whole_budget) {
+        errno = EIO;
+        return -1;
+    }
+    // The end of a file that changes, for this read.
+    long long file_end = -1;
+    if (grow_from >= 0 && at >= 0 && !grown.load()) {
+        file_end = grow_from;
+        if (end >= grow_from) {
+            grown.store(true);
+        }
+    }
+    if (shrink_at >= 0 && at >= 0) {
+        if (at <= shrink_at && shrink_at < end) {
+            shrunk.store(true);
+        }
+        if (shrunk.load()) {
+            file_end = file_end >= 0 ? std::min(file_end, shrink_at) : shrink_at;
+        }
+    }
+    if (file_end >= 0) {
+        if (at >= file_end) {
+            return 0;
+        }
+        size = std::min(size, static_cast<std::size_t>(file_end - at));
+    }
     if (read_once_at >= 0 && at >= 0 && at <= read_once_at &&
         read_once_at < at + static_cast<long long>(size) && !read_once_failed.load()) {
         if (at < read_once_at) {

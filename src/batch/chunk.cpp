@@ -1,7 +1,6 @@
 #include "batch/chunk.hpp"
 
-#include "line/mixed_batch.hpp"
-#include "line/pair_line.hpp"
+#include "line/line_driver.hpp"
 
 #include <cstring>
 
@@ -24,191 +23,112 @@ std::size_t chunk_look_back() {
     return std::max(chunk_text_capacity() / 4, piece_chars);
 }
 
-std::size_t copy_piece(const char* text, std::size_t size, char (&line)[line_buffer_bytes]) {
-    const std::size_t take = piece_length(text, size, piece_chars);
-    std::memcpy(line, text, take);
-    line[take] = '\0';
-    return take;
-}
-
 namespace {
 
-// The lines of a chunk, collected as the one-thread loop would print them. The worker keeps
-// them here, on its own stack, and hands them to the chunk when it is done: counters written
-// for every line into the chunks, which lie side by side, would bounce between the cores.
-struct CollectedLine {
+// A chunk's output as the sink of a LineDriver: the result lines and echoed comments, and each
+// bad line's message as a mark. The worker keeps it on its own stack and hands it to the
+// chunk when it is done: counters written for every line into the chunks, which lie side by
+// side, would bounce between the cores.
+struct ChunkOut {
     char* const out;
-    std::size_t out_size = 0;
-    unsigned long long pieces = 0; // pieces evaluated before the current one
+    const std::size_t capacity;
+    std::size_t size = 0;
     std::array<const char*, most_messages> messages{};
     std::size_t message_count = 0;
-    bool no_room = false; // the line's message has no number in the table
 
-    void echo(const char* text) { echo_bytes(text, std::strlen(text)); }
-    void echo_bytes(const char* text, std::size_t size) {
-        std::memcpy(out + out_size, text, size);
-        out_size += size;
+    bool echo(const char* text, std::size_t length) {
+        std::memcpy(out + size, text, length);
+        size += length;
+        return true;
     }
-    void error(const char* message) {
-        std::size_t number = 0;
-        while (number < message_count && messages[number] != message) {
-            ++number;
+    // False where the message finds no number in the table.
+    bool error(unsigned long long number, const char* message) {
+        std::size_t index = 0;
+        while (index < message_count && messages[index] != message) {
+            ++index;
         }
-        if (number == message_count) {
-            if (number == most_messages) {
-                no_room = true;
-                return;
+        if (index == message_count) {
+            if (index == most_messages) {
+                return false;
             }
             messages[message_count++] = message;
         }
-        char* mark = out + out_size;
+        char* mark = out + size;
         mark[0] = '\0';
-        mark[1] = static_cast<char>(number);
-        const auto line = static_cast<ChunkLine>(pieces + 1);
+        mark[1] = static_cast<char>(index);
+        const auto line = static_cast<ChunkLine>(number);
         std::memcpy(mark + 2, &line, sizeof line);
-        out_size += mark_bytes;
-    }
-    void result(const PairReading& pair) {
-        const char* const end = format_result_line(out + out_size, pair.reading.texts, pair.result);
-        out_size = static_cast<std::size_t>(end - out);
-    }
-    // The result of a lane of a batch (put_batch_result).
-    void batch_result(const LineBatch& batch, std::size_t lane, const char* tail,
-                      std::size_t tail_size) {
-        const char* const end = put_batch_result(out + out_size, batch, lane, tail, tail_size);
-        out_size = static_cast<std::size_t>(end - out);
-    }
-};
-
-// The lines of a chunk taken and not yet handed out: where each starts in the chunk's text,
-// and the pieces before the first.
-struct PendingPieces {
-    MixedBatch mixed;
-    std::array<std::size_t, most_batch_lines> starts{};
-    unsigned long long first = 0;
-};
-
-// The lines of a batch into the chunk's output; stopped is the line whose message found no
-// room.
-struct PendingOut {
-    CollectedLine& out;
-    const PendingPieces& pending;
-    const char* tail;
-    std::size_t tail_size;
-    std::size_t stopped = 0;
-
-    bool result(std::size_t, std::size_t lane) {
-        out.batch_result(pending.mixed.batch, lane, tail, tail_size);
+        size += mark_bytes;
         return true;
     }
-    bool error(std::size_t line, const char* message) {
-        out.pieces = pending.first + line;
-        out.error(message);
-        stopped = line;
-        return !out.no_room;
-    }
-    bool echo(std::size_t, const char* text, std::size_t size) {
-        out.echo_bytes(text, size);
+    bool result(const PairReading& pair) {
+        size = static_cast<std::size_t>(
+            format_result_line(out + size, pair.reading.texts, pair.result) - out);
         return true;
     }
+    bool lane(const LineBatch& batch, std::size_t lane, const char* tail, std::size_t tail_size) {
+        size = static_cast<std::size_t>(put_batch_result(out + size, batch, lane, tail, tail_size) -
+                                        out);
+        return true;
+    }
+    static bool before_held() { return true; }
+    static void end_batch() {}
+    bool room_for(std::size_t lines) const { return size + lines * most_piece_output <= capacity; }
+    bool takes_more() const { return room_for(1); }
 };
-
-// Evaluates the pending lines into out in order. Where a line's message finds no room, the
-// chunk ends before that line: at and taken go back to it, and false is returned.
-bool collect_pending(PendingPieces& pending, CollectedLine& out, std::size_t& at,
-                     unsigned long long& taken) {
-    MixedBatch& mixed = pending.mixed;
-    if (mixed.lines == 0) {
-        return true;
-    }
-    evaluate_mixed(mixed);
-    char tail[8];
-    PendingOut lines{out, pending, tail, result_line_tail(tail)};
-    const bool all = hand_out_lines(mixed, lines);
-    clear_mixed(mixed);
-    if (!all) {
-        at = pending.starts[lines.stopped];
-        taken = pending.first + lines.stopped;
-    }
-    return all;
-}
 
 } // namespace
 
 void evaluate_chunk(Chunk& chunk, int echo) {
-    CollectedLine out{chunk.out};
+    ChunkOut out{chunk.out, chunk.out_capacity};
     const char* const text = chunk.text;
     const std::size_t size = chunk.size;
-    const std::size_t room = chunk.out_capacity - most_piece_output;
-    PendingPieces pending;
     char line[line_buffer_bytes];
+    LineDriver driver(out, line, echo);
     std::size_t at = 0;
-    unsigned long long taken = 0; // pieces evaluated or pending
-    bool room_left = true;
-    while (at < size) {
-        // Room for this piece's output and the pending ones'.
-        if (out.out_size + pending.mixed.lines * most_piece_output > room) {
-            if (!collect_pending(pending, out, at, taken) || out.out_size > room) {
-                room_left = false;
-                break;
-            }
-        }
+    bool all = true;
+    while (at < size && all) {
         const std::size_t take = piece_length(text + at, size - at, piece_chars);
-        if (!room_for_line(pending.mixed, take) && !collect_pending(pending, out, at, taken)) {
-            room_left = false;
-            break;
-        }
-        if (pending.mixed.lines == 0) {
-            pending.first = taken;
-        }
-        // A usual line is read where it stands: its first 33 characters are its own. Any other
-        // is read as read_line hands it out, with its terminating zero.
-        bool batched = take_usual(pending.mixed, text + at, take);
-        int tokens = 0;
-        if (!batched) {
-            std::memcpy(line, text + at, take);
-            line[take] = '\0';
-            batched = take_other_line(pending.mixed, line, take, echo, tokens);
-        }
-        if (batched) {
-            pending.starts[pending.mixed.lines - 1] = at;
-            at += take;
-            ++taken;
-            continue;
-        }
-        out.pieces = taken;
-        evaluate_scanned_line(line, tokens, echo, next_lane(pending.mixed), out);
-        if (out.no_room) {
-            break;
-        }
-        ++taken;
+        all = driver.take(text + at, take, at);
         at += take;
     }
-    if (room_left) {
-        collect_pending(pending, out, at, taken);
-    }
-    chunk.out_size = out.out_size;
-    chunk.pieces = taken;
+    all = all && driver.hand_out();
+    chunk.out_size = out.size;
+    chunk.pieces = driver.lines();
     chunk.messages = out.messages;
     chunk.message_count = out.message_count;
-    chunk.evaluated = at;
+    chunk.evaluated = all ? size : driver.stopped_place();
 }
 
-const char* last_newline(const char* text, std::size_t size) {
-    for (std::size_t at = size; at > 0; --at) {
-        if (text[at - 1] == '\n') {
-            return text + at - 1;
-        }
+namespace {
+
+// A read that failed stops where the one-thread reader's own reads stop, in its blocks: one that
+// fails whole hands out nothing of its block, wherever the read that met it began. Where they
+// all go through, the fault has passed, and the read stops where it failed.
+void settle_failure(const TextFile& file, char* buffer, std::size_t size, long long offset,
+                    RawRead& raw) {
+    raw.failed_at = offset + static_cast<long long>(raw.got);
+    const long long stop = file.reader_failure(offset, offset + static_cast<long long>(size));
+    if (stop < 0) {
+        return;
     }
-    return nullptr;
+    raw.failed_at = stop;
+    const std::size_t keep =
+        stop <= offset ? 0 : std::min(size, static_cast<std::size_t>(stop - offset));
+    // The bytes before the reader's failure that the failed read did not hand out.
+    while (raw.got < keep) {
+        const long got = file.read_at(reinterpret_cast<unsigned char*>(buffer) + raw.got,
+                                      keep - raw.got, offset + static_cast<long long>(raw.got));
+        if (got <= 0) {
+            raw.failed_at = offset + static_cast<long long>(raw.got);
+            return;
+        }
+        raw.got += static_cast<std::size_t>(got);
+    }
+    raw.got = keep;
 }
 
-std::size_t whole_pieces(const char* text, std::size_t size) {
-    const char* newline = last_newline(text, size);
-    const std::size_t line_start =
-        newline != nullptr ? static_cast<std::size_t>(newline - text) + 1 : 0;
-    return line_start + (size - line_start) / piece_chars * piece_chars;
-}
+} // namespace
 
 RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long offset) {
     RawRead raw;
@@ -222,7 +142,21 @@ RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long
         }
         raw.got += static_cast<std::size_t>(got);
     }
+    if (raw.failed) [[unlikely]] {
+        settle_failure(file, buffer, size, offset, raw);
+    }
     return raw;
+}
+
+void end_chunk_at_failure(const TextFile& file, Chunk& chunk, long long at) {
+    chunk.range = at > chunk.offset ? static_cast<std::size_t>(at - chunk.offset) : 0;
+    chunk.to_end = false;
+    chunk.cut_failed = true;
+    load_chunk(file, chunk);
+    chunk.out_size = 0;
+    chunk.pieces = 0;
+    chunk.message_count = 0;
+    chunk.evaluated = 0;
 }
 
 // The range starts where a piece starts and, unless it reaches
@@ -236,6 +170,9 @@ void load_chunk(const TextFile& file, Chunk& chunk) {
     std::size_t size = raw.got;
     chunk.ends_file = raw.ended && !chunk.to_end;
     chunk.read_failed = raw.failed || chunk.cut_failed;
+    if (raw.failed && raw.failed_at < chunk.offset) {
+        chunk.lost_from = raw.failed_at;
+    }
     chunk.goes_on = chunk.to_end && raw.got == want;
     // A Ctrl-Z ends the file: nothing from it on counts, a read that failed behind it neither.
     if (const void* z = std::memchr(text, ctrl_z, size)) {
@@ -248,19 +185,14 @@ void load_chunk(const TextFile& file, Chunk& chunk) {
     if (chunk.goes_on) {
         // The range ends as any other: a carriage return at its end takes the line feed after
         // it along, and a piece still open waits for the next range.
-        size = chunk.range + (text[chunk.range - 1] == '\r' && text[chunk.range] == '\n' ? 1 : 0);
+        size = range_past_return(text, chunk.range);
         newline = last_newline(chunk.text, size);
     }
     const std::size_t raw_size = size;
     size = drop_carriage_returns(text, size);
     if (chunk.read_failed) {
-        // The one-thread reader holds a carriage return that ends what it read until it sees
-        // the byte after it, and the failed read loses it with its piece: it cannot end one.
-        if (size > 0 && text[size - 1] == '\r') {
-            --size;
-        }
         // The piece a failed read cut short is lost, as the one-thread loop loses it.
-        size = whole_pieces(chunk.text, size);
+        size = pieces_before_failure(chunk.text, size);
     }
     if (chunk.goes_on) {
         // Every carriage return dropped stood before a line feed, so before the last one.

@@ -51,6 +51,9 @@ struct alignas(64) Chunk {
     std::size_t range = 0;
     bool to_end = false;     // the range reaches the end of the file
     bool cut_failed = false; // a read failed where the main thread looked for the cut
+    // Where the one-thread reader stops for a failed read, where that lies before the chunk:
+    // a failed read loses the reader's whole block, which may begin in a chunk before.
+    long long lost_from = -1;
 
     char* text = nullptr;   // the chunk's text, translated: whole pieces, from the start of a piece
     std::size_t size = 0;   // bytes of text
@@ -73,32 +76,29 @@ struct alignas(64) Chunk {
     bool done = false;             // evaluated; guarded by the pool's mutex
 };
 
-// Copies the piece of a line that text starts with into line, as read_line hands it out with
-// its terminating zero; returns its length. The one cut of a piece, for the workers and the
-// writer alike.
-std::size_t copy_piece(const char* text, std::size_t size, char (&line)[line_buffer_bytes]);
+// A piece is scanned in a buffer of line_buffer_bytes, by the workers and the writer alike.
 static_assert(line_buffer_bytes >= scan_buffer_bytes, "a line's scan reads past its buffer");
 
 // Reads size bytes at offset into buffer as far as they go; the bytes read, and whether the
-// file ended before them or a read failed.
+// file ended before them or a read failed. A failed read stops where the one-thread reader
+// stops, failed_at, which may lie before offset.
 struct RawRead {
     std::size_t got = 0;
     bool ended = false;
     bool failed = false;
+    long long failed_at = -1;
 };
 RawRead read_raw(const TextFile& file, char* buffer, std::size_t size, long long offset);
-
-// The last line feed among the size bytes of text, or nullptr.
-const char* last_newline(const char* text, std::size_t size);
-
-// The end of the last whole piece of text: through its last newline, then as many pieces of
-// piece_chars as follow it.
-std::size_t whole_pieces(const char* text, std::size_t size);
 
 // A worker's reading of its chunk: the raw bytes of its range, translated as the one-thread
 // loop's reader translates them; for a range that reaches the end of the file, as far as the
 // file goes now.
 void load_chunk(const TextFile& file, Chunk& chunk);
+
+// Ends an evaluated chunk where the one-thread reader stops for a failed read, at, which lies
+// before the next chunk: its text read again up to there, as after a failed read, for the
+// writer to evaluate.
+void end_chunk_at_failure(const TextFile& file, Chunk& chunk, long long at);
 
 // Splits the chunk into pieces exactly as read_line hands them out and evaluates each, while
 // the output has room for what a piece can give.

@@ -4,7 +4,7 @@
 #include "batch/chunk.hpp"
 
 #include "console/console.hpp"
-#include "line/pair_line.hpp"
+#include "line/line_driver.hpp"
 #include "report/printed_line.hpp"
 
 #include <cstring>
@@ -15,19 +15,22 @@ namespace {
 // Evaluates and prints pieces of text on this thread, as the one-thread loop does, with
 // line_number the number of the line before them; false once a write has failed.
 bool print_pieces(const char* text, std::size_t size, int echo, unsigned long long& line_number) {
-    PrintedLine out{line_number};
-    PairReading pair;
+    PrintedLine out;
     char line[line_buffer_bytes];
+    LineDriver driver(out, line, echo, line_number);
     for (std::size_t at = 0; at < size;) {
         if (output_failed()) {
             return false;
         }
-        const std::size_t take = copy_piece(text + at, size - at, line);
+        const std::size_t take = piece_length(text + at, size - at, piece_chars);
+        if (!driver.take(text + at, take)) {
+            return false;
+        }
         at += take;
-        ++line_number;
-        evaluate_line(line, take, echo, pair, out);
     }
-    return true;
+    const bool written = driver.finish();
+    line_number = driver.lines();
+    return written;
 }
 
 // The output of a chunk with messages: the text between the marks, each mark's message at its

@@ -37,7 +37,14 @@ ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned threads) 
         if (written == read) {
             break;
         }
-        const Chunk& chunk = pool.wait(written);
+        Chunk& chunk = pool.wait(written);
+        // A failed read loses the one-thread reader's whole block, which may begin in this
+        // chunk although its own reads went through: the next chunk tells.
+        if (written + 1 < read && !chunk.read_failed) {
+            if (const Chunk& next = pool.wait(written + 1); next.lost_from >= 0) [[unlikely]] {
+                end_chunk_at_failure(file, chunk, next.lost_from);
+            }
+        }
         if (!write_chunk(chunk, echo, line_base)) {
             pool.stop();
             end_program(1);

@@ -20,6 +20,7 @@ bool RangeCutter::next(Chunk& chunk) {
     chunk.offset = position_;
     chunk.to_end = false;
     chunk.cut_failed = false;
+    chunk.lost_from = -1;
     long long cut = 0;
     for (std::size_t look = std::min(first_look_bytes, chunk_look_back());;) {
         // One byte past the end too: the byte after a cut tells whether it is a boundary.
@@ -27,13 +28,11 @@ bool RangeCutter::next(Chunk& chunk) {
         const std::size_t want = static_cast<std::size_t>(end_most - from) + 1;
         const RawRead raw = read_raw(file_, stage_, want, from);
         if (raw.failed) {
-            cut = cut_at_failure(chunk, from + static_cast<long long>(raw.got));
+            cut = cut_at_failure(chunk, raw.failed_at);
             break;
         }
         if (raw.got < want) {
-            chunk.to_end = true;
-            cut = end_most;
-            done_ = true;
+            cut = cut_at_end(chunk, end_most);
             break;
         }
         if (const char* newline = last_newline(stage_, want - 1)) {
@@ -66,7 +65,18 @@ void RangeCutter::go_on_after(const Chunk& chunk) {
 long long RangeCutter::cut_at_failure(Chunk& chunk, long long offset) {
     chunk.cut_failed = true;
     done_ = true;
+    // Where the reader stops before the range, the chunks before it end there.
+    if (offset < position_) {
+        chunk.lost_from = offset;
+        return position_;
+    }
     return offset;
+}
+
+long long RangeCutter::cut_at_end(Chunk& chunk, long long end_most) {
+    chunk.to_end = true;
+    done_ = true;
+    return end_most;
 }
 
 long long RangeCutter::cut_in_long_line(Chunk& chunk, long long from, long long end_most) {
@@ -77,10 +87,14 @@ long long RangeCutter::cut_in_long_line(Chunk& chunk, long long from, long long 
         const long long start =
             std::max(position_, back - static_cast<long long>(chunk_look_back()));
         const RawRead raw = read_raw(file_, stage_, static_cast<std::size_t>(back - start), start);
+        if (raw.failed) {
+            // Without the line's start there is no telling where its pieces end.
+            return cut_at_failure(chunk, raw.failed_at);
+        }
         if (raw.got < static_cast<std::size_t>(back - start)) {
-            // A failed read, or a file that lost bytes it had: without the line's start there
-            // is no telling where its pieces end.
-            return cut_at_failure(chunk, start + static_cast<long long>(raw.got));
+            // The file has lost bytes it had: a short read is its end, as everywhere else, and
+            // the range reaches it.
+            return cut_at_end(chunk, end_most);
         }
         if (const char* newline = last_newline(stage_, raw.got)) {
             line_start_ = start + (newline - stage_) + 1;
@@ -88,13 +102,7 @@ long long RangeCutter::cut_in_long_line(Chunk& chunk, long long from, long long 
         }
         back = start;
     }
-    const auto piece = static_cast<long long>(piece_chars);
-    long long cut = line_start_ + (end_most - line_start_) / piece * piece;
-    // A cut between a carriage return and its line feed is none: the carriage return drops
-    // out and the piece runs on through the line feed.
-    if (cut == end_most && cr_before && newline_after) {
-        cut = cut - piece > position_ ? cut - piece : end_most + 1;
-    }
+    const long long cut = long_line_cut(line_start_, position_, end_most, cr_before, newline_after);
     if (cut == end_most + 1) {
         line_start_ = cut;
     }

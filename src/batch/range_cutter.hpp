@@ -29,6 +29,10 @@ class RangeCutter {
     // bytes, as no carriage return in it stands before a line feed.
     long long cut_in_long_line(Chunk& chunk, long long from, long long end_most);
 
+    // The cut where the file ended before end_most: the chunk's range reaches its end, and it
+    // is the last unless the file has grown again when the worker reads it.
+    long long cut_at_end(Chunk& chunk, long long end_most);
+
     // The cut after a read that failed at offset: the chunk's range ends there, and it is the
     // last.
     long long cut_at_failure(Chunk& chunk, long long offset);

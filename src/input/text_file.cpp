@@ -1,60 +1,8 @@
 #include "input/text_file.hpp"
 
-#include <algorithm>
-#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tarvek {
-
-std::size_t drop_carriage_returns(unsigned char* text, std::size_t size) {
-    // Nothing moves before the first carriage return; an empty text may have no address.
-    const void* first = size != 0 ? std::memchr(text, '\r', size) : nullptr;
-    if (first == nullptr) {
-        return size;
-    }
-    std::size_t in = static_cast<std::size_t>(static_cast<const unsigned char*>(first) - text);
-    std::size_t out = in;
-#if defined(__SSE2__)
-    // After it, where a DOS file has one on every line: sixteen bytes a step, up to the next
-    // carriage return. Bytes only ever move down, each read before it is written over.
-    constexpr std::size_t chunk_bytes = 16;
-    const __m128i returns = _mm_set1_epi8('\r');
-    while (in + chunk_bytes < size) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + in));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, returns)));
-        if (found == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + out), chunk);
-            in += chunk_bytes;
-            out += chunk_bytes;
-            continue;
-        }
-        // The bytes before the chunk's first carriage return. A store of the whole chunk is
-        // safe only where it covers bytes already read: more than a chunk behind.
-        const auto before = static_cast<std::size_t>(std::countr_zero(found));
-        if (in - out >= chunk_bytes) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + out), chunk);
-        } else {
-            std::memmove(text + out, text + in, before);
-        }
-        in += before;
-        out += before;
-        if (text[in + 1] != '\n') {
-            text[out++] = '\r';
-        }
-        ++in;
-    }
-#endif
-    for (; in < size; ++in) {
-        if (text[in] != '\r' || in + 1 >= size || text[in + 1] != '\n') {
-            text[out++] = text[in];
-        }
-    }
-    return out;
-}
 
 TextFile::~TextFile() {
     close();
@@ -101,6 +49,32 @@ long TextFile::read_at(unsigned char* buffer, std::size_t size, long long offset
     return read_at_(context_, buffer, size, offset);
 }
 
+long long TextFile::reader_failure(long long from, long long to) const {
+    // The reader's reads, as refill makes them.
+    unsigned char block[block_bytes];
+    long long at = 0;
+    std::size_t size = block_bytes;
+    // Up to the block that holds from, the last byte of each tells where the next starts.
+    while (at + static_cast<long long>(size) <= from) {
+        const long long last = at + static_cast<long long>(size) - 1;
+        // A fault before from is met by the reads before these: there is nothing to tell.
+        if (read_at(block, 1, last) <= 0) {
+            return -1;
+        }
+        at = last + 1;
+        size = read_bytes(block[0] == '\r');
+    }
+    while (at < to) {
+        const long got = read_at(block, size, at);
+        if (got <= 0) {
+            return got < 0 ? at : -1;
+        }
+        at += got;
+        size = read_bytes(block[got - 1] == '\r');
+    }
+    return -1;
+}
+
 unsigned TextFile::is_output() const {
     return handle_ != -1 ? input_is_output(handle_) : 0;
 }
@@ -123,6 +97,7 @@ bool TextFile::refill() {
     if (ended_ || failed_) {
         return false;
     }
+    const std::size_t want = read_bytes(held_cr_);
     std::size_t have = 0;
     if (held_cr_) {
         block_[have++] = '\r';
@@ -132,7 +107,7 @@ bool TextFile::refill() {
         wait_hook_(wait_context_);
     }
     // One read, whatever it returns: a pipe or terminal hands over what has arrived.
-    const long got = read_(context_, block_ + have, block_bytes - have);
+    const long got = read_(context_, block_ + have, want);
     if (got < 0) {
         // A carriage return still held belongs to the piece the error cut short.
         failed_ = true;

@@ -1,117 +1,14 @@
 // Reading a DOS text file the same on every platform.
 #pragma once
 
-#include "base/words.hpp"
+#include "input/piece_rule.hpp"
 #include "system/input_file.hpp"
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tarvek {
-
-// The buffer a line is read into, as the DOS program took it. A read of a line hands out at
-// most piece_room of its buffer's bytes as characters, and a terminating zero: a longer line
-// comes in pieces of piece_chars characters, each of them a line to the program.
-constexpr std::size_t line_buffer_bytes = 160;
-constexpr std::size_t piece_room(std::size_t buffer_bytes) {
-    return buffer_bytes - 1;
-}
-constexpr std::size_t piece_chars = piece_room(line_buffer_bytes);
-
-// The piece of a usual line: its 33 characters and the newline.
-constexpr std::size_t usual_piece_chars = 34;
-
-// Where the first newline is among the first want characters of text: its place, or want
-// where there is none.
-inline std::size_t first_newline(const char* text, std::size_t want) {
-    // Nearly every line of a file is a usual line, and most others are short: word-wide looks
-    // at their characters find the newline without a call.
-    constexpr std::uint64_t newlines = 0x0A0A0A0A0A0A0A0A;
-    constexpr std::size_t word_chars = 8;
-    constexpr std::size_t usual_chars = usual_piece_chars - 1;
-    if (want >= word_chars) {
-        const std::uint64_t first = zero_byte_flags(load_word(text) ^ newlines);
-        if (first != 0) {
-            return static_cast<std::size_t>(first_flagged_byte(first));
-        }
-        // A usual line's newline, or its carriage return and newline.
-        const std::size_t usual_newline =
-            want > usual_chars && text[usual_chars] == '\n' ? usual_chars
-            : want > usual_chars + 1 && text[usual_chars] == '\r' && text[usual_chars + 1] == '\n'
-                ? usual_chars + 1
-                : 0;
-        if (usual_newline != 0) {
-            std::uint64_t found = 0;
-            for (std::size_t at = word_chars; at < 32; at += word_chars) {
-                found |= zero_byte_flags(load_word(text + at) ^ newlines);
-            }
-            if (found == 0 && text[32] != '\n') {
-                return usual_newline;
-            }
-        }
-    }
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    // Lines of other lengths: sixteen characters a step, still without a call.
-    constexpr std::size_t chunk_chars = 16;
-    for (; at + chunk_chars <= want; at += chunk_chars) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const auto found =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
-        if (found != 0) {
-            return at + static_cast<std::size_t>(std::countr_zero(found));
-        }
-    }
-#endif
-    const void* newline = std::memchr(text + at, '\n', want - at);
-    return newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - text)
-                              : want;
-}
-
-// How much of text, which holds size characters, a read of a line takes: up to room
-// characters, through the first newline among them. The one rule of a line piece, for the
-// reader and for the threads that split its text into the same pieces.
-inline std::size_t piece_length(const char* text, std::size_t size, std::size_t room) {
-    const std::size_t want = size < room ? size : room;
-    const std::size_t newline = first_newline(text, want);
-    return newline < want ? newline + 1 : want;
-}
-
-// piece_length on bytes not yet translated from text mode, whose pieces the reader translates
-// as it hands them out: a carriage return before the piece's newline is no character of it
-// (ends_in_return_newline). The text a translation has left can still hold a carriage
-// return and a newline, after a lone carriage return: piece_length is its rule.
-inline std::size_t text_mode_piece_length(const char* text, std::size_t size, std::size_t room) {
-    // The byte after room characters too: a newline they take along when a carriage return
-    // stands before it.
-    const std::size_t want = size < room + 1 ? size : room + 1;
-    const std::size_t newline = first_newline(text, want);
-    if (newline == want) {
-        return size < room ? size : room;
-    }
-    return newline < room || (newline > 0 && text[newline - 1] == '\r') ? newline + 1 : room;
-}
-
-// Whether the piece of take bytes at text ends in a carriage return and a newline: in text
-// mode, only its newline is read.
-inline bool ends_in_return_newline(const char* text, std::size_t take) {
-    return take >= 2 && text[take - 1] == '\n' && text[take - 2] == '\r';
-}
-
-constexpr unsigned char ctrl_z = 0x1A;
-
-// Drops every carriage return that stands before a line feed among the size bytes of text,
-// compacting in place, and returns the new size: the DOS text-mode translation of bytes that
-// hold no Ctrl-Z, all at once, for text that is cut into pieces later. A carriage return at the
-// end stays.
-std::size_t drop_carriage_returns(unsigned char* text, std::size_t size);
 
 // A text file read in DOS text mode: a carriage return before a line feed is dropped and a
 // Ctrl-Z byte ends the file. Every byte a read returns is used at once: a short read from a
@@ -185,6 +82,14 @@ class TextFile {
     bool can_read_at() const;
     long read_at(unsigned char* buffer, std::size_t size, long long offset) const;
 
+    // Where the reader of lines, reading the file from its start in its blocks, would meet a
+    // failed read at or before the block that holds the byte at to - 1, when the bytes of
+    // [from, to) are read at an offset and a read of them failed: the offset of the first byte
+    // it would not have (a failed read hands out nothing of its block), or -1 where every read
+    // of its goes through (the fault has passed, or lies before from). Reads the file at an offset,
+    // from any thread; for the threads, which must stop where the reader stops.
+    long long reader_failure(long long from, long long to) const;
+
     // Closes the file; false when closing failed.
     bool close();
 
@@ -225,8 +130,12 @@ class TextFile {
     static long read_handle_at(const void* context, unsigned char* buffer, std::size_t size,
                                long long offset);
 
-    // The most one read takes.
+    // The most one read takes, and what it takes after a read that ended in a carriage return,
+    // which waits in the block for its successor.
     static constexpr std::size_t block_bytes = 1 << 16;
+    static constexpr std::size_t read_bytes(bool held_cr) {
+        return block_bytes - (held_cr ? 1 : 0);
+    }
 
     InputHandle handle_ = -1;
     std::FILE* stream_ = nullptr; // the byte-at-a-time reference reads through stdio

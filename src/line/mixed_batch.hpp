@@ -103,8 +103,9 @@ inline void evaluate_mixed(MixedBatch& mixed) {
 
 // Hands each line of an evaluated batch to out in order, by its place in the batch:
 // out.result(line, lane) for a pair's result in its lane, out.error(line, message) and
-// out.echo(line, text, size). Each returns false to stop; false is then returned.
-template <typename Out> bool hand_out_lines(const MixedBatch& mixed, Out& out) {
+// out.echo(line, text, size). Each returns false to stop. Returns the number of lines handed
+// out before the one that stopped, or all of them.
+template <typename Out> std::size_t hand_out_lines(const MixedBatch& mixed, Out& out) {
     for (std::size_t line = 0; line < mixed.lines; ++line) {
         const std::size_t entry = mixed.order[line];
         bool go_on;
@@ -118,10 +119,10 @@ template <typename Out> bool hand_out_lines(const MixedBatch& mixed, Out& out) {
                         : out.echo(line, mixed.text.data() + held.text_at, held.text_size);
         }
         if (!go_on) {
-            return false;
+            return line;
         }
     }
-    return true;
+    return mixed.lines;
 }
 
 // Empties the batch.

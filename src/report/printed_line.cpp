@@ -51,16 +51,9 @@ void print_line_error(unsigned long long line_number, const char* message) {
     error_flag = 1;
 }
 
-void PrintedLine::echo(const char* text) {
-    out_text(text);
-}
-
-void PrintedLine::error(const char* message) {
-    print_line_error(line_number, message);
-}
-
-void PrintedLine::result(const PairReading& pair) {
+bool PrintedLine::result(const PairReading& pair) {
     print_result(pair);
+    return true;
 }
 
 } // namespace tarvek

@@ -2,20 +2,62 @@
 // or blank line, the message of a bad line, or the result line.
 #pragma once
 
+#include "console/console.hpp"
+#include "line/batch_lines.hpp"
 #include "line/evaluate_pair.hpp"
+#include "line/result_line.hpp"
+
+#include <cstddef>
 
 namespace tarvek {
 
 // Writes the message of a bad line and sets error_flag.
 void print_line_error(unsigned long long line_number, const char* message);
 
-// The lines of the one-thread loop, printed as they come; line_number is the current line's.
+// The console as the sink of a LineDriver. A line evaluated as it comes is printed at once; the
+// lines of a batch are printed with the one-thread loop's check for a failed write before each,
+// and stop at a failed write. Result lines one after another go out in one commit as long as
+// they fit: only a commit writes, so the check could not change between them.
 struct PrintedLine {
-    const unsigned long long& line_number;
+    char* start = nullptr; // the result lines not yet committed, from start to end
+    char* end = nullptr;
 
-    void echo(const char* text);
-    void error(const char* message);
-    void result(const PairReading& pair);
+    bool echo(const char* text, std::size_t size) {
+        out_write(text, size);
+        return true;
+    }
+    bool error(unsigned long long number, const char* message) {
+        print_line_error(number, message);
+        return true;
+    }
+    bool result(const PairReading& pair);
+
+    bool lane(const LineBatch& batch, std::size_t lane, const char* tail, std::size_t tail_size) {
+        if (start == nullptr ||
+            static_cast<std::size_t>(end - start) + result_line_bytes > out_reserve_max) {
+            if (!committed()) [[unlikely]] {
+                return false;
+            }
+            start = out_reserve();
+            end = start;
+        }
+        end = put_batch_result(end, batch, lane, tail, tail_size);
+        return true;
+    }
+    bool before_held() { return committed(); }
+    void end_batch() {
+        if (start != nullptr) {
+            out_commit(end);
+            start = nullptr;
+        }
+    }
+    static bool room_for(std::size_t) { return true; }
+    // Commits the result lines and makes the loop's check: false once a write has failed.
+    bool committed() {
+        end_batch();
+        return !output_failed();
+    }
+    static bool takes_more() { return !output_failed(); }
 };
 
 } // namespace tarvek

@@ -36,9 +36,15 @@ struct ScriptedFile {
     // bad, the first read that starts there fails, and every read after it goes through.
     std::size_t fail_at = SIZE_MAX;
     bool fail_once = false;
+    // With fail_whole, a read that reaches the bytes from fail_at on fails at once, handing out
+    // nothing, as some file systems fail.
+    bool fail_whole = false;
     // A file that grows: it holds grows_from bytes, the size it has when the run starts, until
     // a read reaches their end; from then on it holds all size.
     std::size_t grows_from = SIZE_MAX;
+    // A file that shrinks: the first read that reaches the byte at shrinks_at finds that the
+    // file ends there, and so does every read after it.
+    std::size_t shrinks_at = SIZE_MAX;
 };
 
 struct ScriptedRun {
@@ -80,14 +86,24 @@ class Source {
 
   private:
     long read_at(unsigned char* buffer, std::size_t room, std::size_t from) const {
-        const std::size_t end = end_.load();
+        std::size_t end = end_.load();
         if (from + room >= end && end < file_.size) {
             end_.store(file_.size); // this read finds the end: the file grows after it
+        }
+        if (from <= file_.shrinks_at && file_.shrinks_at < from + room) {
+            shrunk_.store(true);
+        }
+        if (shrunk_.load()) {
+            end = std::min(end, file_.shrinks_at);
         }
         std::size_t readable = end;
         const std::size_t bad = file_.fail_at;
         const bool passed = file_.fail_once && (failed_.load() || from > bad || from + room <= bad);
-        if (bad < end && !passed) {
+        if (file_.fail_whole) {
+            if (bad < end && from + room > bad && from < end && room > 0) {
+                return -1;
+            }
+        } else if (bad < end && !passed) {
             if (from < bad) {
                 readable = bad;
             } else if (from < end && room > 0 && !(file_.fail_once && failed_.exchange(true))) {
@@ -108,6 +124,7 @@ class Source {
     std::size_t at_ = 0; // where the next read of lines starts
     mutable std::atomic<std::size_t> end_;
     mutable std::atomic<bool> failed_{false};
+    mutable std::atomic<bool> shrunk_{false};
 };
 
 inline std::string contents(int fd) {

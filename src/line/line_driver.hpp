@@ -1,0 +1,153 @@
+// The way of a line, once for every reader of lines: the one-thread loop, which reads the pieces
+// from the file, and the workers, which cut them from a chunk's text. The driver numbers each
+// piece, holds the usual lines and those between them in a batch, evaluates every other line
+// as it comes, and hands each line's outcome to a sink in input order: the console's, which
+// prints it, or a chunk's, which keeps it in memory.
+#pragma once
+
+#include "line/batch_lines.hpp"
+#include "line/mixed_batch.hpp"
+#include "line/pair_line.hpp"
+#include "line/result_line.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+namespace tarvek {
+
+// A sink takes what the lines give, each call returning false to stop:
+//   echo(text, size), error(number, message), result(pair): the outcome of a line, numbered
+//     from 1 with the lines before the driver's first;
+//   lane(batch, lane, tail, tail_size): the result of a pair of an evaluated batch
+//     (put_batch_result);
+//   before_held(): before each other line of a batch;
+//   end_batch(): after the lines of a batch;
+//   room_for(lines): whether the output has room for what lines more lines can give;
+//   takes_more(): after a batch handed out to make room, whether to go on.
+template <typename Sink> class LineDriver {
+  public:
+    // line is the buffer a piece is scanned in (scan_buffer_bytes): the reader's own, which it
+    // reads the pieces into, or one that pieces lying elsewhere are copied into. lines is the
+    // number of the line before the first.
+    LineDriver(Sink& sink, char* line, int echo, unsigned long long lines = 0)
+        : sink_(sink), line_(line), echo_(echo), lines_(lines) {}
+
+    LineDriver(const LineDriver&) = delete;
+    LineDriver& operator=(const LineDriver&) = delete;
+
+    // Takes the next piece, of length characters at text, as the reader hands it out (in line
+    // with its terminating zero, or anywhere else); place is where the caller has it, to go
+    // back to. False when the sink stopped: then the lines from the one at stopped_place() on
+    // are not handed out, and lines() counts those before it.
+    bool take(const char* text, std::size_t length, std::size_t place = 0) {
+        if (!sink_.room_for(mixed_.lines + 1) || !room_for_line(mixed_, length)) {
+            if (!hand_out()) {
+                return false;
+            }
+            if (!sink_.takes_more()) {
+                stopped_ = place;
+                return false;
+            }
+        }
+        const unsigned long long number = lines_ + 1;
+        // A batch's lines are numbered from its first.
+        first_ = mixed_.lines == 0 ? number : first_;
+        // A usual line is read where it stands: its first 33 characters are its own. Any other
+        // is read as the reader hands it out, with its terminating zero.
+        if (take_usual(mixed_, text, length)) {
+            return held(place, number);
+        }
+        if (text != line_) {
+            std::memcpy(line_, text, length);
+            line_[length] = '\0';
+        }
+        int tokens = 0;
+        if (take_other_line(mixed_, line_, length, echo_, tokens)) {
+            return held(place, number);
+        }
+        AtOnce out{sink_, number};
+        evaluate_scanned_line(line_, tokens, echo_, next_lane(mixed_), out);
+        if (!out.go_on) {
+            stopped_ = place;
+            return false;
+        }
+        lines_ = number;
+        return true;
+    }
+
+    // Evaluates the lines held and hands them out in order; false when the sink stopped, as
+    // take tells.
+    bool hand_out() {
+        if (mixed_.lines == 0) {
+            return true;
+        }
+        evaluate_mixed(mixed_);
+        char tail[8];
+        PendingOut out{sink_, mixed_.batch, first_, tail, result_line_tail(tail)};
+        const std::size_t handed = hand_out_lines(mixed_, out);
+        sink_.end_batch();
+        const bool all = handed == mixed_.lines;
+        if (!all) {
+            lines_ = first_ + handed - 1;
+            stopped_ = places_[handed];
+        }
+        clear_mixed(mixed_);
+        return all;
+    }
+
+    // hand_out at the end of the pieces, and whether the sink then takes more.
+    bool finish() { return hand_out() && sink_.takes_more(); }
+
+    // The pieces handed out or held, with the lines before the first.
+    unsigned long long lines() const { return lines_; }
+    std::size_t stopped_place() const { return stopped_; }
+
+  private:
+    // A line evaluated as it comes, numbered.
+    struct AtOnce {
+        Sink& sink;
+        const unsigned long long number;
+        bool go_on = true;
+
+        void echo(const char* text) { go_on = sink.echo(text, std::strlen(text)); }
+        void error(const char* message) { go_on = sink.error(number, message); }
+        void result(const PairReading& pair) { go_on = sink.result(pair); }
+    };
+
+    // The lines of an evaluated batch, the first of them numbered first.
+    struct PendingOut {
+        Sink& sink;
+        const LineBatch& batch;
+        const unsigned long long first;
+        const char* tail;
+        std::size_t tail_size;
+
+        bool result(std::size_t, std::size_t lane) {
+            return sink.lane(batch, lane, tail, tail_size);
+        }
+        bool error(std::size_t line, const char* message) {
+            return sink.before_held() && sink.error(first + line, message);
+        }
+        bool echo(std::size_t, const char* text, std::size_t size) {
+            return sink.before_held() && sink.echo(text, size);
+        }
+    };
+
+    bool held(std::size_t place, unsigned long long number) {
+        places_[mixed_.lines - 1] = place;
+        lines_ = number;
+        return true;
+    }
+
+    Sink& sink_;
+    char* const line_;
+    const int echo_;
+    unsigned long long lines_;
+    unsigned long long first_ = 0; // the number of the batch's first line
+    std::size_t stopped_ = 0;
+    MixedBatch mixed_;
+    std::array<std::size_t, most_batch_lines> places_{};
+};
+
+} // namespace tarvek
