@@ -108,9 +108,9 @@ constexpr double kernel_max_fallback_percent[kind_count] = {
 // The kernels this build and CPU run besides the scalar one, which is solve_pair itself.
 std::vector<VectorKernel> vector_kernels() {
     std::vector<VectorKernel> kernels;
-    for (const VectorKernel k : {VectorKernel::avx2, VectorKernel::avx512}) {
-        if (vector_kernel_runs(k)) {
-            kernels.push_back(k);
+    for (int k = 1; k < vector_kernel_count; ++k) {
+        if (vector_kernel_runs(static_cast<VectorKernel>(k))) {
+            kernels.push_back(static_cast<VectorKernel>(k));
         }
     }
     return kernels;

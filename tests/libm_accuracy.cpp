@@ -211,6 +211,13 @@ Worst measure(VectorKernel kernel, VectorFunction function, const char* name,
             w.add(x, got[i], exact_acos(x), x == 1 || x == -1 ? 0 : slope);
             break;
         }
+        // Exact in every kernel: vector_functions_test compares them bit for bit.
+        case VectorFunction::trunc:
+        case VectorFunction::ceil:
+        case VectorFunction::floor:
+        case VectorFunction::sqrt:
+        case VectorFunction::at_least_zero:
+            break;
         }
     }
     return w;
