@@ -146,4 +146,28 @@ course_certain(typename Math::doubles course, typename Math::doubles before_west
     return (before_west > error) & clear_of_half<Math>(course, tenths_margin(error));
 }
 
+// Steps 1 to 6 on one set of function values: the kernel's course (turned where west), its
+// bound, and whether it prints initial_course's tenth. The lanes take it, and the tests'
+// audit takes it on the scalar functions' values.
+template <typename Math> struct CertifiedCourse {
+    typename Math::doubles course;
+    typename Math::doubles error;
+    typename Math::masks certain;
+};
+template <typename Math>
+[[gnu::always_inline]] inline CertifiedCourse<Math>
+certified_course(typename Math::doubles tan_h, typename Math::doubles sin_s,
+                 typename Math::doubles cos_s, typename Math::doubles sin_d,
+                 typename Math::doubles cos_d, typename Math::masks d_is_zero,
+                 typename Math::masks west) {
+    using doubles = typename Math::doubles;
+    const CourseArguments<Math> arguments =
+        course_arguments<Math>(tan_h, sin_s, cos_s, sin_d, cos_d);
+    const doubles before_west =
+        course_before_west<Math>(Math::atan(arguments.w), Math::atan(arguments.x));
+    const doubles turned = Math::select(west, 360.0 - before_west, before_west);
+    const doubles error = course_error_degrees<Math>(tan_h, sin_s, cos_s, sin_d, cos_d, d_is_zero);
+    return {turned, error, course_certain<Math>(turned, before_west, error)};
+}
+
 } // namespace tarvek

@@ -128,7 +128,8 @@ TEST(CourseCertificate, CertainOnlyPastItsMargins) {
             before_west = c.before_west * c.error;
             course = c.west ? 360.0 - before_west : before_west;
         }
-        EXPECT_EQ(course_certain<ScalarMath>(course, before_west, c.error), c.certain) << c.what;
+        EXPECT_EQ(course_certain<ScalarMath>(course, before_west, c.error) != 0, c.certain)
+            << c.what;
     }
 }
 
@@ -158,7 +159,7 @@ TEST(DistanceCertificate, FarMarginsAndTheirEdges) {
             for (const double times : {5.0, 20.0}) {
                 double fields[3] = {clear, clear, clear};
                 fields[m.field] = (12345.5 + side * times * m.margin) / 10;
-                EXPECT_EQ(far_distance_certain<ScalarMath>(fields[0], fields[1], fields[2]),
+                EXPECT_EQ(far_distance_certain<ScalarMath>(fields[0], fields[1], fields[2]) != 0,
                           times > 10)
                     << "field " << m.field << " at a half " << (side > 0 ? "+ " : "- ") << times
                     << " margins";

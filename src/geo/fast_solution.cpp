@@ -75,7 +75,8 @@ bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& 
         return solve_near_distance(forms.one_plus_c, -1.0, result);
     }
     set_distance(result, arc_miles(far_cosine(forms)));
-    return far_distance_certain<ScalarMath>(result.miles, result.nautical_miles, result.kilometres);
+    return far_distance_certain<ScalarMath>(result.miles, result.nautical_miles,
+                                            result.kilometres) != 0;
 }
 
 } // namespace tarvek

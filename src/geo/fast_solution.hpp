@@ -85,8 +85,9 @@ bool solve_near_distance(double y, double side, PairResult& result);
 bool solve_near_candidates(double first, double last, double side, PairResult& result);
 
 // A margin on a value in tenths, with the rounding of ten times a value below 2^18: of a
-// double, or of each lane of a kernel's vector.
-template <typename Real> constexpr Real tenths_margin(Real margin) {
+// double, or of each lane of a kernel's vector (inlined: a copy left out of line in a kernel's
+// file, compiled for its instructions, could be the one every kernel calls).
+template <typename Real> [[gnu::always_inline]] constexpr Real tenths_margin(Real margin) {
     return (10 * margin + 0x1p-36) * (1 + 0x1p-20);
 }
 

@@ -132,17 +132,10 @@ template <typename Math>
 [[gnu::always_inline]] inline CourseLanes<Math> course_lanes(const AngleLanes<Math>& g,
                                                              const SpecialLanes<Math>& special,
                                                              const TermLanes<Math>& t) {
-    using doubles = typename Math::doubles;
-    const CourseArguments<Math> arguments =
-        course_arguments<Math>(t.tan_h, t.sin_s, t.cos_s, t.sin_d, t.cos_d);
-    const doubles before_west =
-        course_before_west<Math>(Math::atan(arguments.w), Math::atan(arguments.x));
-    const doubles turned = Math::select(g.west, 360.0 - before_west, before_west);
-    const doubles error =
-        course_error_degrees<Math>(t.tan_h, t.sin_s, t.cos_s, t.sin_d, t.cos_d, g.d == 0.0);
-    return {Math::select(special.special, special.course, turned),
-            Math::select(special.special, 0.0, error),
-            special.special | course_certain<Math>(turned, before_west, error)};
+    const CertifiedCourse<Math> c =
+        certified_course<Math>(t.tan_h, t.sin_s, t.cos_s, t.sin_d, t.cos_d, g.d == 0.0, g.west);
+    return {Math::select(special.special, special.course, c.course),
+            Math::select(special.special, 0.0, c.error), special.special | c.certain};
 }
 
 // The distance of each lane from the far form, whether those fields are certain, and which
