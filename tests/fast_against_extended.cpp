@@ -491,6 +491,12 @@ int main(int argc, char** argv) {
     std::printf("%zu tie differences; seed %llu, %u threads\n", ties.size(),
                 static_cast<unsigned long long>(seed), threads);
     bool declined_too_often = false;
+    for (int k = 1; k < vector_kernel_count; ++k) {
+        if (!vector_kernel_runs(static_cast<VectorKernel>(k))) {
+            std::printf("\nthe %s kernel does not run here: not compared\n",
+                        vector_kernel_name(static_cast<VectorKernel>(k)));
+        }
+    }
     std::vector<VectorKernel> audited = vector_kernels();
     audited.insert(audited.begin(), VectorKernel::scalar);
     for (const VectorKernel kernel : audited) {

@@ -278,6 +278,8 @@ int main(int argc, char** argv) {
     for (int k = 0; k < vector_kernel_count; ++k) {
         const auto kernel = static_cast<VectorKernel>(k);
         if (!vector_kernel_runs(kernel)) {
+            std::printf("the %s kernel does not run here: its functions are not measured\n",
+                        vector_kernel_name(kernel));
             continue;
         }
         std::printf("%s functions:\n", k == 0 ? "the scalar" : vector_kernel_name(kernel));
