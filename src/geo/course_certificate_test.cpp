@@ -185,6 +185,14 @@ TEST(DistanceCertificate, NearCandidates) {
         {0x1p23, 0x1p23, 0x1p23, "2^23 steps, moved by 0.0007 steps"},
         {0x1p32 + 0.45, 0x1p32, 0x1p32 + 1, "2^32 + 0.45: moved by 0.016, two candidates"},
         {0x1p32 + 0.6, 0x1p32 + 1, 0x1p32 + 1, "2^32 + 0.6: one candidate"},
+        // At 2^32 steps (y = 2^-21) the high end adds 2 rho y = 2^-12, the moved angles 2^-6
+        // (sqrt(2y) = 2^-10), eps_x 2^-4 and the slack 2^-10: 0.0793457 steps, so the last
+        // candidate turns at 0.4206543; the low end takes rho y = 2^-13 and the rest away,
+        // 0.0792237, so the first turns at 0.5792237. Each row lies 5e-5 steps from its turn.
+        {0x1p32 + 0.42070, 0x1p32, 0x1p32 + 1, "the last candidate just past its turn"},
+        {0x1p32 + 0.42060, 0x1p32, 0x1p32, "the last candidate just short of its turn"},
+        {0x1p32 + 0.57927, 0x1p32 + 1, 0x1p32 + 1, "the first candidate just past its turn"},
+        {0x1p32 + 0.57917, 0x1p32, 0x1p32 + 1, "the first candidate just short of its turn"},
     };
     for (const Case& c : cases) {
         const NearSteps<ScalarMath> steps = near_steps<ScalarMath>(c.steps * u);
