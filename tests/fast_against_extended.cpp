@@ -16,10 +16,12 @@
 // solution's digits, and its course must lie within the lane's bound of initial_course's; the
 // largest distance as a share of the bound is the audit of the course's certificate
 // (course_certificate.hpp), and each kind's share of the lanes a kernel leaves to solve_pair
-// is bounded as the fast solution's fallbacks are.
+// is bounded as the fast solution's fallbacks are. The scalar audit takes the same
+// certificate on the scalar functions' values, with the course formed the kernels' way.
 #include "support/pair_maker.hpp"
 
 #include "coords/coords.hpp"
+#include "geo/course_certificate.hpp"
 #include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
 #include "geo/vector_solution.hpp"
@@ -108,9 +110,9 @@ constexpr double kernel_max_fallback_percent[kind_count] = {
 // The kernels this build and CPU run besides the scalar one, which is solve_pair itself.
 std::vector<VectorKernel> vector_kernels() {
     std::vector<VectorKernel> kernels;
-    for (const VectorKernel k : {VectorKernel::avx2, VectorKernel::avx512}) {
-        if (vector_kernel_runs(k)) {
-            kernels.push_back(k);
+    for (int k = 1; k < vector_kernel_count; ++k) {
+        if (vector_kernel_runs(static_cast<VectorKernel>(k))) {
+            kernels.push_back(static_cast<VectorKernel>(k));
         }
     }
     return kernels;
@@ -304,6 +306,45 @@ void check_kernels(Lanes& lanes, const std::vector<VectorKernel>& kernels, Count
     lanes.batch.count = 0;
 }
 
+// The scalar audit: the certificate on initial_course's own function values, with the course
+// formed as the kernels form it but with the scalar atan. Where it is certain, that course must
+// lie within its bound of initial_course's and print its tenth. The special meridians need no
+// certificate.
+void audit_scalar_certificate(int kind, double lat1, double lon1, double lat2, double lon2,
+                              const PairResult& extended, const PointPair& pair, Counts& counts) {
+    const CourseAngles g = course_angles(lat1, lon1, lat2, lon2);
+    if (std::fabs(g.delta - pi) < opposite_meridian_tolerance_radians || g.h == 0.0) {
+        return;
+    }
+    CourseTerms t{};
+    initial_course(lat1, lon1, lat2, lon2, &t);
+    const bool west = (lon1 > lon2 && !g.crossed) || (lon1 < lon2 && g.crossed);
+    const CertifiedCourse<ScalarMath> c =
+        certified_course<ScalarMath>(t.tan_h, t.sin_s, t.cos_s, t.sin_d, t.cos_d, g.d == 0.0, west);
+    KernelCounts& mine = counts.kernels[static_cast<int>(VectorKernel::scalar)];
+    ++mine.lanes[kind];
+    if (c.certain == 0) {
+        ++mine.fallbacks[kind];
+        return;
+    }
+    const double difference = std::fabs(c.course - extended.course);
+    const double share = difference == 0 ? 0.0 : difference / c.error;
+    mine.largest_share[kind] = std::max(mine.largest_share[kind], share);
+    if (share <= 1.0 && same_field(c.course, extended.course)) {
+        return;
+    }
+    ++mine.failures[kind];
+    if (counts.examples.size() < 20) {
+        char line[300];
+        std::snprintf(line, sizeof line,
+                      "%s %s (%s, the scalar audit): course %.17g (bound %.3g), initial_course "
+                      "%.17g",
+                      point_text(pair.first).c_str(), point_text(pair.second).c_str(),
+                      kinds[kind].name, c.course, c.error, extended.course);
+        counts.examples.push_back(line);
+    }
+}
+
 void check_pair(int kind, const PointPair& pair, Counts& counts, Lanes& lanes) {
     const Point& a = pair.first;
     const Point& b = pair.second;
@@ -317,6 +358,7 @@ void check_pair(int kind, const PointPair& pair, Counts& counts, Lanes& lanes) {
     const bool answered = solve_fast(lat1, lon1, lat2, lon2, fast);
     const int status = solve_extended(lat1, lon1, lat2, lon2, extended);
     if (status == 1) {
+        audit_scalar_certificate(kind, lat1, lon1, lat2, lon2, extended, pair, counts);
         const std::size_t i = lanes.batch.count++;
         lanes.batch.lat1[i] = lat1;
         lanes.batch.lon1[i] = lon1;
@@ -449,9 +491,20 @@ int main(int argc, char** argv) {
     std::printf("%zu tie differences; seed %llu, %u threads\n", ties.size(),
                 static_cast<unsigned long long>(seed), threads);
     bool declined_too_often = false;
-    for (const VectorKernel kernel : vector_kernels()) {
+    for (int k = 1; k < vector_kernel_count; ++k) {
+        if (!vector_kernel_runs(static_cast<VectorKernel>(k))) {
+            std::printf("\nthe %s kernel does not run here: not compared\n",
+                        vector_kernel_name(static_cast<VectorKernel>(k)));
+        }
+    }
+    std::vector<VectorKernel> audited = vector_kernels();
+    audited.insert(audited.begin(), VectorKernel::scalar);
+    for (const VectorKernel kernel : audited) {
         const KernelCounts& mine = counts.kernels[static_cast<int>(kernel)];
-        std::printf("\n%s kernel\n%-20s %12s %12s %9s %9s %14s\n", vector_kernel_name(kernel),
+        std::printf("\n%s\n%-20s %12s %12s %9s %9s %14s\n",
+                    kernel == VectorKernel::scalar
+                        ? "the scalar audit (the certificate on the scalar functions)"
+                        : (std::string(vector_kernel_name(kernel)) + " kernel").c_str(),
                     "kind", "lanes", "fallbacks", "share", "failures", "course / bound");
         for (int k = 0; k < kind_count; ++k) {
             const double percent = mine.lanes[k] ? 100.0 * mine.fallbacks[k] / mine.lanes[k] : 0.0;

@@ -211,6 +211,13 @@ Worst measure(VectorKernel kernel, VectorFunction function, const char* name,
             w.add(x, got[i], exact_acos(x), x == 1 || x == -1 ? 0 : slope);
             break;
         }
+        // Exact in every kernel: vector_functions_test compares them bit for bit.
+        case VectorFunction::trunc:
+        case VectorFunction::ceil:
+        case VectorFunction::floor:
+        case VectorFunction::sqrt:
+        case VectorFunction::at_least_zero:
+            break;
         }
     }
     return w;
@@ -271,6 +278,8 @@ int main(int argc, char** argv) {
     for (int k = 0; k < vector_kernel_count; ++k) {
         const auto kernel = static_cast<VectorKernel>(k);
         if (!vector_kernel_runs(kernel)) {
+            std::printf("the %s kernel does not run here: its functions are not measured\n",
+                        vector_kernel_name(kernel));
             continue;
         }
         std::printf("%s functions:\n", k == 0 ? "the scalar" : vector_kernel_name(kernel));

@@ -33,8 +33,8 @@ void read_usual_lanes_scalar(const UsualTextLanes& in, std::size_t count, UsualL
 void read_usual_lanes(VectorKernel kernel, const UsualTextLanes& in, std::size_t count,
                       UsualLaneReadings& out) {
     kernel_way<void(const UsualTextLanes&, std::size_t, UsualLaneReadings&)>(
-        kernel, read_usual_lanes_scalar, read_usual_lanes_avx2, read_usual_lanes_avx512)(in, count,
-                                                                                         out);
+        kernel, read_usual_lanes_scalar, read_usual_lanes_avx2, read_usual_lanes_avx2x8,
+        read_usual_lanes_avx512)(in, count, out);
 }
 
 } // namespace tarvek

@@ -48,6 +48,7 @@ void read_usual_lanes(VectorKernel kernel, const UsualTextLanes& in, std::size_t
 // way, read_usual_texts lane by lane.
 void read_usual_lanes_scalar(const UsualTextLanes& in, std::size_t count, UsualLaneReadings& out);
 void read_usual_lanes_avx2(const UsualTextLanes& in, std::size_t count, UsualLaneReadings& out);
+void read_usual_lanes_avx2x8(const UsualTextLanes& in, std::size_t count, UsualLaneReadings& out);
 void read_usual_lanes_avx512(const UsualTextLanes& in, std::size_t count, UsualLaneReadings& out);
 
 } // namespace tarvek

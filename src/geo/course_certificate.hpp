@@ -66,7 +66,6 @@
 #include "geo/geo.hpp"
 #include "geo/point_pair.hpp"
 
-#include <cmath>
 #include <limits>
 
 namespace tarvek {
@@ -82,31 +81,93 @@ constexpr double course_fixed_relative = 3 * course_f + 2 * course_u;
 constexpr double course_fixed_radians =
     4 * course_argument_error + 4 * course_f * half_pi + 3 * 0x1p-52 + 0x1p-53;
 
+// Below, Math is a kernel's lanes (vector_math.hpp) or ScalarMath (scalar_math.hpp): the same
+// operations in the same order on a vector's lanes or on one double.
+
+// Step 1: the arguments w and x of the kernel's two atan, from its function values.
+template <typename Math> struct CourseArguments {
+    typename Math::doubles w;
+    typename Math::doubles x;
+};
+template <typename Math>
+[[gnu::always_inline]] inline CourseArguments<Math>
+course_arguments(typename Math::doubles tan_h, typename Math::doubles sin_s,
+                 typename Math::doubles cos_s, typename Math::doubles sin_d,
+                 typename Math::doubles cos_d) {
+    return {tan_h * cos_s / cos_d, sin_d / (tan_h * sin_s)};
+}
+
+// Step 1 and 5: the kernel's course before the turn west, P' + Q' in degrees, from atan(w)
+// and atan(x).
+template <typename Math>
+[[gnu::always_inline]] inline typename Math::doubles
+course_before_west(typename Math::doubles atan_w, typename Math::doubles atan_x) {
+    return (half_pi - atan_w + atan_x) * degrees_per_radian;
+}
+
 // Step 2 to 5: the bound E in degrees on how far a course from the kernel's function values
 // lies from initial_course's, or infinity where a relative term exceeds 2^-20 (d_is_zero:
-// d == 0.0 exactly). The vector kernels make the same computation on the lanes of a vector.
-inline double course_error_degrees(double tan_h, double sin_s, double cos_s, double sin_d,
-                                   double cos_d, bool d_is_zero) {
+// d == 0.0 exactly).
+template <typename Math>
+[[gnu::always_inline]] inline typename Math::doubles
+course_error_degrees(typename Math::doubles tan_h, typename Math::doubles sin_s,
+                     typename Math::doubles cos_s, typename Math::doubles sin_d,
+                     typename Math::doubles cos_d, typename Math::masks d_is_zero) {
+    using doubles = typename Math::doubles;
     const double p = course_argument_error;
-    const double r_t = p * (1 + tan_h * tan_h) / tan_h;
-    const double r_ss = p * std::fabs(cos_s / sin_s);
-    const double r_cs = p * std::fabs(sin_s / cos_s);
+    // Step 2: the relative errors of the functions, and of w and x.
+    const doubles r_t = p * (1 + tan_h * tan_h) / tan_h;
+    const doubles r_ss = p * Math::fabs(cos_s / sin_s);
+    const doubles r_cs = p * Math::fabs(sin_s / cos_s);
     // Selections of values, not of divisions, so that no division stands in a branch.
-    const double r_sd = p * std::fabs(cos_d / (d_is_zero ? 1.0 : sin_d)) * (d_is_zero ? 0.0 : 1.0);
-    const double r_cd = p * std::fabs(sin_d / cos_d);
-    const double e_w = r_t + r_cs + r_cd + course_fixed_relative;
-    const double e_x = r_t + r_ss + r_sd + course_fixed_relative;
-    const double radians = (e_w + e_x) * course_second_order + course_fixed_radians;
-    const double error = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
+    const doubles r_sd = p * Math::fabs(cos_d / Math::select(d_is_zero, 1.0, sin_d)) *
+                         Math::select(d_is_zero, 0.0, 1.0);
+    const doubles r_cd = p * Math::fabs(sin_d / cos_d);
+    const doubles e_w = r_t + r_cs + r_cd + course_fixed_relative;
+    const doubles e_x = r_t + r_ss + r_sd + course_fixed_relative;
+    // Steps 3 and 4: through atan, the angles in radians; step 5: in degrees.
+    const doubles radians = (e_w + e_x) * course_second_order + course_fixed_radians;
+    const doubles error = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
     // NaN fails here too.
-    const bool small = e_w <= course_largest_relative && e_x <= course_largest_relative;
-    return small ? error : std::numeric_limits<double>::infinity();
+    const typename Math::masks small =
+        (e_w <= course_largest_relative) & (e_x <= course_largest_relative);
+    // A constant, not a call: in a kernel's file a call could leave a copy of the function
+    // compiled for the kernel's instructions, for the whole program to share.
+    constexpr double no_bound = std::numeric_limits<double>::infinity();
+    return Math::select(small, error, no_bound);
 }
 
 // Step 6: whether course (before_west: the course before the turn west, the same where it
 // did not turn) prints the tenth of initial_course when they differ by at most error.
-inline bool course_certain(double course, double before_west, double error) {
-    return before_west > error && clear_of_half(course, tenths_margin(error));
+template <typename Math>
+[[gnu::always_inline]] inline typename Math::masks
+course_certain(typename Math::doubles course, typename Math::doubles before_west,
+               typename Math::doubles error) {
+    return (before_west > error) & clear_of_half<Math>(course, tenths_margin(error));
+}
+
+// Steps 1 to 6 on one set of function values: the kernel's course (turned where west), its
+// bound, and whether it prints initial_course's tenth. The lanes take it, and the tests'
+// audit takes it on the scalar functions' values.
+template <typename Math> struct CertifiedCourse {
+    typename Math::doubles course;
+    typename Math::doubles error;
+    typename Math::masks certain;
+};
+template <typename Math>
+[[gnu::always_inline]] inline CertifiedCourse<Math>
+certified_course(typename Math::doubles tan_h, typename Math::doubles sin_s,
+                 typename Math::doubles cos_s, typename Math::doubles sin_d,
+                 typename Math::doubles cos_d, typename Math::masks d_is_zero,
+                 typename Math::masks west) {
+    using doubles = typename Math::doubles;
+    const CourseArguments<Math> arguments =
+        course_arguments<Math>(tan_h, sin_s, cos_s, sin_d, cos_d);
+    const doubles before_west =
+        course_before_west<Math>(Math::atan(arguments.w), Math::atan(arguments.x));
+    const doubles turned = Math::select(west, 360.0 - before_west, before_west);
+    const doubles error = course_error_degrees<Math>(tan_h, sin_s, cos_s, sin_d, cos_d, d_is_zero);
+    return {turned, error, course_certain<Math>(turned, before_west, error)};
 }
 
 } // namespace tarvek

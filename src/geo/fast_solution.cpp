@@ -13,14 +13,6 @@ using namespace fast_bound;
 // Step 4: the doubles next to 1 and -1 are 2^-53 apart.
 constexpr double step_near_one = 0x1p-53;
 
-// near_steps on a double.
-struct ScalarSteps {
-    static double sqrt(double x) { return std::sqrt(x); }
-    static double ceil(double x) { return std::ceil(x); }
-    static double floor(double x) { return std::floor(x); }
-    static double at_least_zero(double x) { return std::fmax(0.0, x); }
-};
-
 } // namespace
 
 namespace {
@@ -52,7 +44,7 @@ bool same_print(const PairResult& a, const PairResult& b) {
 } // namespace
 
 bool solve_near_distance(double y, double side, PairResult& result) {
-    const NearSteps<double> steps = near_steps<ScalarSteps>(y);
+    const NearSteps<ScalarMath> steps = near_steps<ScalarMath>(y);
     return solve_near_candidates(steps.first, steps.last, side, result);
 }
 
@@ -74,25 +66,17 @@ bool solve_fast(double lat1, double lon1, double lat2, double lon2, PairResult& 
     CourseTerms t;
     result.course = initial_course(lat1, lon1, lat2, lon2, &t);
 
-    const double tan2_h = t.tan_h * t.tan_h;
-    const double cos2_h = 1.0 / (1.0 + tan2_h);
-    const double sin2_h = tan2_h * cos2_h;
-    const double sin2_s = t.sin_s * t.sin_s;
-    const double cos2_s = t.cos_s * t.cos_s;
-    const double sin2_d = t.sin_d * t.sin_d;
-    const double cos2_d = t.cos_d * t.cos_d;
-    const double one_minus_c = 2 * (sin2_d + (sin2_s - sin2_d) * sin2_h);
-    const double one_plus_c = 2 * (cos2_s + (cos2_d - cos2_s) * cos2_h);
-
-    if (one_minus_c < near_form) [[unlikely]] {
-        return solve_near_distance(one_minus_c, 1.0, result);
+    const DistanceForms<ScalarMath> forms =
+        distance_forms<ScalarMath>(t.tan_h, t.sin_s, t.cos_s, t.sin_d, t.cos_d);
+    if (forms.one_minus_c < near_form) [[unlikely]] {
+        return solve_near_distance(forms.one_minus_c, 1.0, result);
     }
-    if (one_plus_c < near_form) [[unlikely]] {
-        return solve_near_distance(one_plus_c, -1.0, result);
+    if (forms.one_plus_c < near_form) [[unlikely]] {
+        return solve_near_distance(forms.one_plus_c, -1.0, result);
     }
-    const double c = one_minus_c <= one_plus_c ? 1 - one_minus_c : one_plus_c - 1;
-    set_distance(result, arc_miles(c));
-    return far_distance_certain(result.miles, result.nautical_miles, result.kilometres);
+    set_distance(result, arc_miles(far_cosine(forms)));
+    return far_distance_certain<ScalarMath>(result.miles, result.nautical_miles,
+                                            result.kilometres) != 0;
 }
 
 } // namespace tarvek

@@ -68,8 +68,7 @@
 #pragma once
 
 #include "geo/geo.hpp"
-
-#include <cmath>
+#include "geo/scalar_math.hpp"
 
 namespace tarvek {
 
@@ -85,8 +84,10 @@ bool solve_near_distance(double y, double side, PairResult& result);
 // there is one candidate, or two that print the same.
 bool solve_near_candidates(double first, double last, double side, PairResult& result);
 
-// A margin on a value in tenths, with the rounding of ten times a value below 2^18.
-constexpr double tenths_margin(double margin) {
+// A margin on a value in tenths, with the rounding of ten times a value below 2^18: of a
+// double, or of each lane of a kernel's vector (inlined: a copy left out of line in a kernel's
+// file, compiled for its instructions, could be the one every kernel calls).
+template <typename Real> [[gnu::always_inline]] constexpr Real tenths_margin(Real margin) {
     return (10 * margin + 0x1p-36) * (1 + 0x1p-20);
 }
 
@@ -119,46 +120,80 @@ static_assert(kilometre_tenths_margin < 1e-5, "the margins keep fallbacks rare")
 
 } // namespace fast_bound
 
-// Step 4's candidates of the form y: the first and the last k of 1 - k 2^-53 (or -1 + k 2^-53)
-// the bound allows. Real is a double or a kernel's vector of them, Ops gives sqrt, ceil, floor
-// and at_least_zero (std::fmax(0.0, x)) on it: the same roundings in the same order, so a
-// kernel's lanes find the candidates solve_near_distance finds.
-template <typename Real> struct NearSteps {
-    Real first;
-    Real last;
+// Below, Math is a kernel's lanes (vector_math.hpp) or ScalarMath (scalar_math.hpp): the same
+// roundings in the same order on a vector's lanes or on one double, so that a kernel's lanes
+// decide as solve_fast decides.
+
+// The two forms of 1 - c and 1 + c from the course's functions.
+template <typename Math> struct DistanceForms {
+    typename Math::doubles one_minus_c;
+    typename Math::doubles one_plus_c;
 };
-template <typename Ops, typename Real>
-[[gnu::always_inline]] inline NearSteps<Real> near_steps(Real y) {
+template <typename Math>
+[[gnu::always_inline]] inline DistanceForms<Math>
+distance_forms(typename Math::doubles tan_h, typename Math::doubles sin_s,
+               typename Math::doubles cos_s, typename Math::doubles sin_d,
+               typename Math::doubles cos_d) {
+    using doubles = typename Math::doubles;
+    const doubles tan2_h = tan_h * tan_h;
+    const doubles cos2_h = 1.0 / (1.0 + tan2_h);
+    const doubles sin2_h = tan2_h * cos2_h;
+    const doubles sin2_s = sin_s * sin_s;
+    const doubles cos2_s = cos_s * cos_s;
+    const doubles sin2_d = sin_d * sin_d;
+    const doubles cos2_d = cos_d * cos_d;
+    return {2 * (sin2_d + (sin2_s - sin2_d) * sin2_h), 2 * (cos2_s + (cos2_d - cos2_s) * cos2_h)};
+}
+
+// Step 3's cosine: from the smaller form.
+template <typename Math>
+[[gnu::always_inline]] inline typename Math::doubles far_cosine(const DistanceForms<Math>& forms) {
+    return Math::select(forms.one_minus_c <= forms.one_plus_c, 1 - forms.one_minus_c,
+                        forms.one_plus_c - 1);
+}
+
+// Step 4's candidates of the form y: the first and the last k of 1 - k 2^-53 (or -1 + k 2^-53)
+// the bound allows.
+template <typename Math> struct NearSteps {
+    typename Math::doubles first;
+    typename Math::doubles last;
+};
+template <typename Math>
+[[gnu::always_inline]] inline NearSteps<Math> near_steps(typename Math::doubles y) {
     using namespace fast_bound;
+    using doubles = typename Math::doubles;
     // The doubles next to 1 and -1 are 2^-53 apart; the bounds' own rounding, in steps.
     constexpr double steps_per_unit = 0x1p53;
     constexpr double step_slack = 0x1p-10;
-    const Real moved = (Ops::sqrt(y * (2 + 0x1p-40)) + moved_angles) * moved_angles * slack;
-    const Real high =
+    const doubles moved = (Math::sqrt(y * (2 + 0x1p-40)) + moved_angles) * moved_angles * slack;
+    const doubles high =
         ((y * (1 + 2 * form_relative) + moved + extended_sum) * steps_per_unit + step_slack);
-    const Real low =
+    const doubles low =
         ((y * (1 - form_relative) - moved - extended_sum) * steps_per_unit - step_slack);
-    return {Ops::at_least_zero(Ops::ceil(low - 0.5)), Ops::floor(high + 0.5)};
+    return {Math::at_least_zero(Math::ceil(low - 0.5)), Math::floor(high + 0.5)};
 }
 
 // Whether ten times value lies more than margin from a half, so that every value within
 // margin / 10 of it prints the same tenth: the rounded product lies on the same side of each
-// half-integer as the exact one (halves below 2^52 are doubles). NaN fails. The vector
-// kernels make the same test on the lanes of a vector.
-inline bool clear_of_half(double value, double margin) {
-    const double tenths = value * 10;
-    const bool in_range = tenths >= 0.0 && tenths < 1e9;
-    const double whole = std::trunc(in_range ? tenths : 0.0);
-    return in_range && std::fabs(tenths - whole - 0.5) > margin;
+// half-integer as the exact one (halves below 2^52 are doubles). NaN fails.
+template <typename Math, typename Margin>
+[[gnu::always_inline]] inline typename Math::masks clear_of_half(typename Math::doubles value,
+                                                                 Margin margin) {
+    const typename Math::doubles tenths = value * 10;
+    const typename Math::masks in_range = (tenths >= 0.0) & (tenths < 1e9);
+    const typename Math::doubles whole = Math::trunc(Math::select(in_range, tenths, 0.0));
+    return in_range & (Math::fabs(tenths - whole - 0.5) > margin);
 }
 
-// Step 3: whether the distance fields of result, from a far form, print the extended
-// solution's digits.
-inline bool far_distance_certain(double miles, double nautical_miles, double kilometres) {
+// Step 3: whether the distance fields, from a far form, print the extended solution's digits.
+template <typename Math>
+[[gnu::always_inline]] inline typename Math::masks
+far_distance_certain(typename Math::doubles miles, typename Math::doubles nautical_miles,
+                     typename Math::doubles kilometres) {
     using namespace fast_bound;
-    return clear_of_half(miles, miles_tenths_margin) &&
-           clear_of_half(nautical_miles, nautical_tenths_margin) &&
-           clear_of_half(kilometres, kilometre_tenths_margin);
+    return clear_of_half<Math>(miles, miles_tenths_margin) &
+           clear_of_half<Math>(nautical_miles, nautical_tenths_margin) &
+           clear_of_half<Math>(kilometres, kilometre_tenths_margin);
 }
 
 // Solves the pair into result and returns true when every printed digit is certain to be the

@@ -1,4 +1,5 @@
 // The math library's functions through each kernel, for the tests of their accuracy.
+#include "geo/scalar_math.hpp"
 #include "geo/vector_kernel_entries.hpp"
 #include "geo/vector_solution.hpp"
 
@@ -19,9 +20,19 @@ double scalar_function(VectorFunction function, double x) {
     case VectorFunction::atan:
         return std::atan(x);
     case VectorFunction::acos:
+        return std::acos(x);
+    case VectorFunction::trunc:
+        return ScalarMath::trunc(x);
+    case VectorFunction::ceil:
+        return ScalarMath::ceil(x);
+    case VectorFunction::floor:
+        return ScalarMath::floor(x);
+    case VectorFunction::sqrt:
+        return ScalarMath::sqrt(x);
+    case VectorFunction::at_least_zero:
         break;
     }
-    return std::acos(x);
+    return ScalarMath::at_least_zero(x);
 }
 
 } // namespace
@@ -35,8 +46,8 @@ void apply_function_scalar(VectorFunction function, const double* x, double* y, 
 void vector_function(VectorKernel kernel, VectorFunction function, const double* x, double* y,
                      std::size_t count) {
     kernel_way<void(VectorFunction, const double*, double*, std::size_t)>(
-        kernel, apply_function_scalar, apply_function_avx2, apply_function_avx512)(function, x, y,
-                                                                                   count);
+        kernel, apply_function_scalar, apply_function_avx2, apply_function_avx2x8,
+        apply_function_avx512)(function, x, y, count);
 }
 
 } // namespace tarvek

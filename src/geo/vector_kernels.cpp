@@ -1,5 +1,5 @@
 // Which vector kernel a batch takes: the widest this build and CPU run, or the one a test
-// forces.
+// forces. The program never takes avx2x8: where AVX-512 is missing, four lanes are as quick.
 #include "geo/vector_math.hpp"
 #include "geo/vector_solution.hpp"
 
@@ -16,6 +16,8 @@ const char* vector_kernel_name(VectorKernel kernel) {
         return "avx512";
     case VectorKernel::avx2:
         return "avx2";
+    case VectorKernel::avx2x8:
+        return "avx2x8";
     case VectorKernel::scalar:
         break;
     }
@@ -28,11 +30,13 @@ bool vector_kernel_runs(VectorKernel kernel) {
         return true;
 #if TARVEK_X86_VECTORS
     case VectorKernel::avx2:
+    case VectorKernel::avx2x8:
         return __builtin_cpu_supports("avx2") != 0;
     case VectorKernel::avx512:
         return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
 #else
     case VectorKernel::avx2:
+    case VectorKernel::avx2x8:
     case VectorKernel::avx512:
         return false;
 #endif

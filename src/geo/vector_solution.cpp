@@ -16,7 +16,7 @@ void solve_lanes_scalar(PairBatch& batch) {
 }
 
 void solve_batch(VectorKernel kernel, PairBatch& batch) {
-    kernel_way<void(PairBatch&)>(kernel, solve_lanes_scalar, solve_lanes_avx2,
+    kernel_way<void(PairBatch&)>(kernel, solve_lanes_scalar, solve_lanes_avx2, solve_lanes_avx2x8,
                                  solve_lanes_avx512)(batch);
 }
 

@@ -11,16 +11,18 @@
 
 namespace tarvek {
 
-// The kernels, narrowest first: scalar is solve_pair lane by lane.
-enum class VectorKernel : unsigned char { scalar, avx2, avx512 };
-constexpr int vector_kernel_count = 3;
+// The kernels, narrowest first: scalar is solve_pair lane by lane; avx2x8 is the AVX-512
+// kernel's eight lanes in AVX2 instructions, which the tests run where AVX-512 is missing.
+enum class VectorKernel : unsigned char { scalar, avx2, avx2x8, avx512 };
+constexpr int vector_kernel_count = 4;
 
 // The kernel's name, as the tests and the benchmark name it.
 const char* vector_kernel_name(VectorKernel kernel);
 
-// The way of kernel among the three ways of one kernel function, in the order of VectorKernel.
-template <typename Way> Way* kernel_way(VectorKernel kernel, Way* scalar, Way* avx2, Way* avx512) {
-    const std::array<Way*, vector_kernel_count> ways{scalar, avx2, avx512};
+// The way of kernel among the ways of one kernel function, in the order of VectorKernel.
+template <typename Way>
+Way* kernel_way(VectorKernel kernel, Way* scalar, Way* avx2, Way* avx2x8, Way* avx512) {
+    const std::array<Way*, vector_kernel_count> ways{scalar, avx2, avx2x8, avx512};
     return ways[static_cast<std::size_t>(kernel)];
 }
 
@@ -50,11 +52,24 @@ struct PairBatch {
     double course_error[batch_pairs];
 };
 
-// The functions a kernel takes from the math library.
-enum class VectorFunction : unsigned char { sin, cos, tan, atan, acos };
+// The functions a kernel takes from the math library, and the roundings it makes itself
+// (at_least_zero is std::fmax(0.0, x)).
+enum class VectorFunction : unsigned char {
+    sin,
+    cos,
+    tan,
+    atan,
+    acos,
+    trunc,
+    ceil,
+    floor,
+    sqrt,
+    at_least_zero
+};
 
 // Applies kernel's function to the count values of x, into y: for the tests of the math
-// library's accuracy. The scalar kernel's are the scalar functions.
+// library's accuracy and of each kernel's instructions. The scalar kernel's are the scalar
+// functions.
 void vector_function(VectorKernel kernel, VectorFunction function, const double* x, double* y,
                      std::size_t count);
 

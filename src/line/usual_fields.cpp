@@ -26,8 +26,8 @@ void usual_fields_scalar(const FieldValues& in, std::size_t count, UsualFields* 
 void usual_fields(VectorKernel kernel, const FieldValues& in, std::size_t count,
                   UsualFields* fields, bool* ready) {
     kernel_way<void(const FieldValues&, std::size_t, UsualFields*, bool*)>(
-        kernel, usual_fields_scalar, usual_fields_avx2, usual_fields_avx512)(in, count, fields,
-                                                                             ready);
+        kernel, usual_fields_scalar, usual_fields_avx2, usual_fields_avx2x8,
+        usual_fields_avx512)(in, count, fields, ready);
 }
 
 } // namespace tarvek

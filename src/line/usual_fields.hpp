@@ -27,6 +27,8 @@ void usual_fields(VectorKernel kernel, const FieldValues& in, std::size_t count,
 void usual_fields_scalar(const FieldValues& in, std::size_t count, UsualFields* fields,
                          bool* ready);
 void usual_fields_avx2(const FieldValues& in, std::size_t count, UsualFields* fields, bool* ready);
+void usual_fields_avx2x8(const FieldValues& in, std::size_t count, UsualFields* fields,
+                         bool* ready);
 void usual_fields_avx512(const FieldValues& in, std::size_t count, UsualFields* fields,
                          bool* ready);
 

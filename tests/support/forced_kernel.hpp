@@ -1,6 +1,6 @@
 // The test builds' switch of the vector kernel: TARVEK_TEST_KERNEL names the kernel a batch of
-// pairs takes (avx512, avx2, scalar), so that the tests compare each kernel this machine runs
-// with the reference, or is "none" for no batches at all: every line one by one, the loop as
+// pairs takes (avx512, avx2x8, avx2, scalar), so that the tests compare each kernel this machine
+// runs with the reference, or is "none" for no batches at all: every line one by one, the loop as
 // it was before them. The program itself always takes the widest kernel that runs.
 #pragma once
 
