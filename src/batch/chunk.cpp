@@ -141,7 +141,8 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     const std::size_t size = chunk.size;
     const std::size_t room = chunk.out_capacity - most_piece_output;
     PendingPieces pending;
-    char line[line_buffer_bytes];
+    // Zeroed: the scan of a line reads bytes past its end, which must hold defined values.
+    char line[line_buffer_bytes]{};
     std::size_t at = 0;
     unsigned long long taken = 0; // pieces evaluated or pending
     bool room_left = true;

@@ -17,7 +17,8 @@ namespace {
 bool print_pieces(const char* text, std::size_t size, int echo, unsigned long long& line_number) {
     PrintedLine out{line_number};
     PairReading pair;
-    char line[line_buffer_bytes];
+    // Zeroed: the scan of a line reads bytes past its end, which must hold defined values.
+    char line[line_buffer_bytes]{};
     for (std::size_t at = 0; at < size;) {
         if (output_failed()) {
             return false;
