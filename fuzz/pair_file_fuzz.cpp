@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     fuzz::make_temp_input();
-    file_line_buffer = static_cast<char*>(std::malloc(tarvek::line_buffer_bytes));
+    file_line_buffer = static_cast<char*>(std::calloc(1, tarvek::line_buffer_bytes));
     return 0;
 }
 

@@ -7,9 +7,11 @@
 // through, from any thread; with TARVEK_FAIL_WHOLE_AFTER=N, a read or pread that reaches the
 // bytes from N on fails with EIO at once, handing out nothing, as some file systems fail; with
 // TARVEK_FAIL_WRITE_AFTER=N, writes to standard output take N bytes in all and then fail with
-// EIO. A file that changes while it is read: with TARVEK_GROW_FROM=N it ends at N until a read
-// reaches that end, and holds all its bytes after that read; with TARVEK_SHRINK_AT=N the first
-// read that reaches the byte at N finds that the file ends there, and so does every read after.
+// EIO; with TARVEK_FAIL_CLOSE set, closing a file it read closes it and fails with EIO, as on a
+// network file system that reports a failed write-back. A file that changes while it is read:
+// with TARVEK_GROW_FROM=N it ends at N until a read reaches that end, and holds all its bytes
+// after that read; with TARVEK_SHRINK_AT=N the first read that reaches the byte at N finds that
+// the file ends there, and so does every read after.
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@ long long shrink_at = -2;
 std::atomic<bool> read_once_failed{false};
 std::atomic<bool> grown{false};
 std::atomic<bool> shrunk{false};
+std::atomic<int> last_read_fd{-1}; // the file a close fails for, with TARVEK_FAIL_CLOSE
 
 long long budget_from(const char* name) {
     const char* value = std::getenv(name);
@@ -56,6 +59,7 @@ ssize_t limited_read(int fd, void* buffer, std::size_t size, long long offset) {
     if (fd <= 2) {
         return syscall(SYS_read, fd, buffer, size);
     }
+    last_read_fd.store(fd);
     if (read_budget == -2) {
         read_budget = budget_from("TARVEK_FAIL_READ_AFTER");
         read_once_at = budget_from("TARVEK_FAIL_READ_ONCE_AT");
@@ -139,6 +143,15 @@ extern "C" ssize_t __pread_chk(int fd, void* buffer, std::size_t size, off_t off
 extern "C" ssize_t __pread64_chk(int fd, void* buffer, std::size_t size, off_t offset,
                                  std::size_t) {
     return limited_read(fd, buffer, size, offset);
+}
+
+extern "C" int close(int fd) {
+    const int closed = static_cast<int>(syscall(SYS_close, fd));
+    if (closed == 0 && fd > 2 && fd == last_read_fd.load() && std::getenv("TARVEK_FAIL_CLOSE")) {
+        errno = EIO;
+        return -1;
+    }
+    return closed;
 }
 
 extern "C" ssize_t write(int fd, const void* buffer, std::size_t size) {

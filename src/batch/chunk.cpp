@@ -83,7 +83,8 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     ChunkOut out{chunk.out, chunk.out_capacity};
     const char* const text = chunk.text;
     const std::size_t size = chunk.size;
-    char line[line_buffer_bytes];
+    // Zeroed: the scan of a line reads bytes past its end, which must hold defined values.
+    char line[line_buffer_bytes]{};
     LineDriver driver(out, line, echo);
     std::size_t at = 0;
     bool all = true;

@@ -34,7 +34,8 @@ void program_entry(int count, char** args) {
     fold_args(count, args);
     console_init();
     out_text(banner);
-    line_buffer = static_cast<char*>(std::malloc(line_buffer_bytes));
+    // Zeroed: the scan of a line reads bytes past its end, which must hold defined values.
+    line_buffer = static_cast<char*>(std::calloc(1, line_buffer_bytes));
     if (line_buffer == nullptr || (count >= 2 && typed_file_name == nullptr)) {
         out_of_memory();
     }
