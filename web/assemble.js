@@ -17,7 +17,8 @@ const here = (name) => fs.readFileSync(path.join(__dirname, name), 'utf8');
 // A JavaScript string literal that is safe inside a script element.
 const literal = (text) => JSON.stringify(text).replace(/<\//g, '<\\/').replace(/<!--/g, '<\\!--');
 
-const workerSource = [fs.readFileSync(modulePath, 'utf8'), here('run_module.js'), here('worker.js')]
+const workerSource = [fs.readFileSync(modulePath, 'utf8'), here('cp437.js'), here('run_module.js'),
+    here('worker.js')]
     .join('\n');
 const script = [
     `var TARVEK_VERSION = ${literal(version)};`,

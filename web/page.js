@@ -47,9 +47,12 @@
     // run on Linux writes to a file or pipe on each stream, both streams in the order that
     // 2>&1 gives (output), and the exit status. options.onWrite(fd, bytes) hears each block as
     // the program writes it (fd 1 or 2), options.onRead(done, size) how far it has read a file,
-    // options.signal (an AbortSignal) stops the run; options.keep = false keeps no bytes.
+    // options.signal (an AbortSignal) stops the run; options.keep = false keeps no bytes (the
+    // output then comes only as it is written), and options.blobs = true adds blobs: {stdout,
+    // stderr, output}, the same bytes as Blobs, which the browser may keep on disk.
     function run(args, files, options) {
         options = options || {};
+        var blocks = [];
         var argv = Array.from(args || [], function (arg) {
             return arg instanceof Uint8Array ? arg : String(arg);
         });
@@ -60,73 +63,103 @@
             return Promise.reject(error);
         }
         return compiledModule().then(function (module) {
-            return new Promise(function (resolve, reject) {
-                var blocks = [];
-                var worker = new Worker(workerScript());
-                var done = false;
-                function end() {
-                    done = true;
-                    worker.terminate();
+            var job = {module: module, args: argv, files: entries, blobs: Boolean(options.blobs)};
+            return inWorker(job, options, function (message, resolve) {
+                if (message.type === 'exit') {
+                    var of = function (fd) {
+                        return tarvekJoin(blocks.filter(function (block) {
+                            return fd === 0 || block.fd === fd;
+                        }).map(function (block) {
+                            return block.bytes;
+                        }));
+                    };
+                    var result = {stdout: of(1), stderr: of(2), output: of(0), status: message.status};
+                    if (message.blobs) {
+                        result.blobs = message.blobs;
+                    }
+                    resolve(result);
+                } else if (message.type === 'write') {
+                    // Each block: its stream and where it lies in the batch's bytes.
+                    for (var i = 0; i < message.blocks.length; i += 3) {
+                        var block = {fd: message.blocks[i], bytes: message.bytes.subarray(
+                            message.blocks[i + 1], message.blocks[i + 2])};
+                        if (options.keep !== false) {
+                            blocks.push(block);
+                        }
+                        if (options.onWrite) {
+                            options.onWrite(block.fd, block.bytes);
+                        }
+                    }
+                } else if (message.type === 'read') {
+                    if (options.onRead) {
+                        options.onRead(message.done, message.size);
+                    }
                 }
-                if (options.signal) {
-                    if (options.signal.aborted) {
-                        end();
-                        reject(new DOMException('The run was stopped', 'AbortError'));
-                        return;
-                    }
-                    options.signal.addEventListener('abort', function () {
-                        if (!done) {
-                            end();
-                            reject(new DOMException('The run was stopped', 'AbortError'));
-                        }
-                    });
+            });
+        });
+    }
+
+    // Runs one job in a worker of its own: hear(message, resolve) takes each message of the
+    // worker but an error; the promise settles once, when the job ends, fails or is stopped,
+    // and the worker ends with it.
+    function inWorker(job, options, hear) {
+        return new Promise(function (resolve, reject) {
+            var worker = new Worker(workerScript());
+            var done = false;
+            function end() {
+                done = true;
+                worker.terminate();
+            }
+            if (options.signal) {
+                if (options.signal.aborted) {
+                    end();
+                    reject(new DOMException('The run was stopped', 'AbortError'));
+                    return;
                 }
-                worker.onmessage = function (event) {
-                    var message = event.data;
-                    if (done) {
-                        return;
-                    }
-                    if (message.type === 'write') {
-                        // Each block: its stream and where it lies in the batch's bytes.
-                        for (var i = 0; i < message.blocks.length; i += 3) {
-                            var block = {fd: message.blocks[i], bytes: message.bytes.subarray(
-                                message.blocks[i + 1], message.blocks[i + 2])};
-                            if (options.keep !== false) {
-                                blocks.push(block);
-                            }
-                            if (options.onWrite) {
-                                options.onWrite(block.fd, block.bytes);
-                            }
-                        }
-                    } else if (message.type === 'read') {
-                        if (options.onRead) {
-                            options.onRead(message.done, message.size);
-                        }
-                    } else if (message.type === 'exit') {
-                        end();
-                        var of = function (fd) {
-                            return tarvekJoin(blocks.filter(function (block) {
-                                return fd === 0 || block.fd === fd;
-                            }).map(function (block) {
-                                return block.bytes;
-                            }));
-                        };
-                        resolve({stdout: of(1), stderr: of(2), output: of(0),
-                            status: message.status});
-                    } else if (message.type === 'error') {
-                        end();
-                        reject(new Error('tarvek.run: ' + message.message));
-                    }
-                };
-                worker.onerror = function (event) {
-                    event.preventDefault();
+                options.signal.addEventListener('abort', function () {
                     if (!done) {
                         end();
-                        reject(new Error('tarvek.run: ' + (event.message || 'the worker failed')));
+                        reject(new DOMException('The run was stopped', 'AbortError'));
                     }
-                };
-                worker.postMessage({module: module, args: argv, files: entries});
-            });
+                });
+            }
+            worker.onmessage = function (event) {
+                if (done) {
+                    return;
+                }
+                if (event.data.type === 'error') {
+                    end();
+                    reject(new Error('tarvek.run: ' + event.data.message));
+                    return;
+                }
+                hear(event.data, function (value) {
+                    end();
+                    resolve(value);
+                });
+            };
+            worker.onmessageerror = function () {
+                if (!done) {
+                    end();
+                    reject(new Error('tarvek.run: a message of the worker could not be read'));
+                }
+            };
+            worker.onerror = function (event) {
+                event.preventDefault();
+                if (!done) {
+                    end();
+                    reject(new Error('tarvek.run: ' + (event.message || 'the worker failed')));
+                }
+            };
+            worker.postMessage(job);
+        });
+    }
+
+    // The output's bytes (a Blob) as the page shows them, in UTF-8, converted in a worker.
+    function utf8Text(blob) {
+        return inWorker({convert: true, blob: blob}, {}, function (message, resolve) {
+            if (message.type === 'converted') {
+                resolve(message.blob);
+            }
         });
     }
 
@@ -148,7 +181,7 @@
     var saveBox = byId('save');
     // The most lines the page shows; the saved files hold all of them.
     var shownLinesMax = 5000;
-    var current = null; // the run on screen: {stop, stdout: [blocks], name}
+    var current = null; // the run on screen: {stop, blobs: its saved streams, name}
     var chosen = null;  // the file chosen last
 
     function megabytes(bytes) {
@@ -159,7 +192,7 @@
         if (current) {
             current.stop.abort();
         }
-        var job = {stop: new AbortController(), stdout: [], name: name};
+        var job = {stop: new AbortController(), blobs: null, name: name};
         current = job;
         var decoder = new TarvekLineDecoder();
         var shown = [];
@@ -217,10 +250,8 @@
         run(args, runFiles, {
             signal: job.stop.signal,
             keep: false,
+            blobs: true,
             onWrite: function (fd, bytes) {
-                if (fd === 1) {
-                    job.stdout.push(bytes);
-                }
                 written(bytes);
             },
             onRead: function (done, size) {
@@ -235,9 +266,10 @@
             if (job !== current) {
                 return;
             }
+            job.blobs = result.blobs;
             if (more) {
-                output.append('\n… ' + more.toLocaleString('en') +
-                    ' more lines: save the output to see them all.\n');
+                output.append('\n… ' + more.toLocaleString('en') + ' more lines, not shown here: ' +
+                    'the saves below hold every line.\n');
             }
             progressBox.hidden = true;
             status.textContent = 'Exit status ' + result.status +
@@ -337,17 +369,24 @@
             URL.revokeObjectURL(link.href);
         }, 60000);
     }
-    // What a redirected run writes: the code page 437 bytes of the DOS program.
+    // What a redirected run writes to each stream: the code page 437 bytes of the DOS program.
     byId('save-cp437').addEventListener('click', function () {
-        save(new Blob(current.stdout, {type: 'application/octet-stream'}), current.name + '.out');
+        save(current.blobs.stdout, current.name + '.out');
     });
-    // The same lines as the page shows them, in UTF-8.
+    byId('save-messages').addEventListener('click', function () {
+        save(current.blobs.stderr, current.name + '.err');
+    });
+    // Both streams as the page shows them, in UTF-8.
     byId('save-utf8').addEventListener('click', function () {
-        var decoder = new TarvekLineDecoder();
-        var parts = current.stdout.map(function (bytes) {
-            return decoder.push(bytes);
+        var job = current;
+        var button = byId('save-utf8');
+        button.disabled = true;
+        utf8Text(job.blobs.output).then(function (blob) {
+            save(blob, job.name + '-utf8.txt');
+        }, function (error) {
+            status.textContent = 'Save as UTF-8: ' + error.message;
+        }).then(function () {
+            button.disabled = false;
         });
-        parts.push(decoder.end());
-        save(new Blob(parts, {type: 'text/plain;charset=utf-8'}), current.name + '-utf8.txt');
     });
 })();

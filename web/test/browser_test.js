@@ -128,7 +128,7 @@ function displayed(bytes) {
 }
 
 async function waitForStatus(page, timeout) {
-    await page.waitForFunction(() => /^Exit status/.test(document.getElementById('status').textContent),
+    await page.waitForFunction(() => /^(Exit status|tarvek\.run|Stopped)/.test(document.getElementById('status').textContent),
         {timeout});
     return page.evaluate(() => ({
         status: document.getElementById('status').textContent,
@@ -211,9 +211,22 @@ async function main() {
             check(got.stdout.equals(expected.stdout) && got.stderr.equals(expected.stderr) &&
                 got.status === expected.status, `${runArgs}: ${shown(got.stderr)}, native ${shown(expected.stderr)}`);
         }
-        const badName = await page.evaluate(() => tarvek.run(['x'], {'': new Uint8Array(1)}).then(
-            () => 'ran', (error) => error.message));
-        check(/cannot make the file/.test(badName), `a file without a name: ${badName}`);
+        // A name the file system refuses: a path through a file, a name the run's devices hold,
+        // none at all. The program says it cannot open the file, and every run settles.
+        const onePair = Buffer.from('302513N 0180655E 321255N 0153155E\n');
+        for (const [runArgs, files] of [[['a/b'], [['a', onePair], ['a/b', onePair]]],
+            [['/dev/stdin'], [['/dev/stdin', onePair]]], [['/dev/streams'], [['/dev/streams', onePair]]],
+            [['x'], [['', onePair]]]]) {
+            const got = await Promise.race([runInPage(page, runArgs, files).catch((error) => error),
+                new Promise((resolve) => setTimeout(resolve, 10000, null))]);
+            check(got !== null, `${runArgs}: the run never settled`);
+            check(!(got instanceof Error), `${runArgs}: ${got && got.message}`);
+            if (got && !(got instanceof Error) && !runArgs[0].startsWith('/dev/')) {
+                const expected = runNative(runArgs, files.filter(([name]) => name === 'a'));
+                check(got.output.equals(Buffer.concat([expected.stdout, expected.stderr])) &&
+                    got.status === expected.status, `${runArgs}: ${shown(got.output)}, native ${shown(expected.stderr)}`);
+            }
+        }
         const stopped = await page.evaluate(() => {
             const stop = new AbortController();
             const run = tarvek.run(['302513N', '0180655E', '321255N', '0153155E'], {}, {signal: stop.signal});
@@ -262,11 +275,59 @@ async function main() {
         await page.click('#save-cp437');
         const saved = await downloaded(downloads, 'routes.out');
         check(saved && saved.equals(separate.stdout), `Save gives ${saved && shown(saved)}, the native program ${shown(separate.stdout)}`);
+        await page.click('#save-messages');
+        const savedErr = await downloaded(downloads, 'routes.err');
+        check(savedErr && savedErr.equals(separate.stderr), `Save messages gives ${savedErr && shown(savedErr)}`);
         await page.click('#save-utf8');
         const savedUtf8 = await downloaded(downloads, 'routes-utf8.txt');
-        check(savedUtf8 && savedUtf8.toString('utf8') === displayed(separate.stdout),
+        check(savedUtf8 && savedUtf8.toString('utf8') === expectedView,
             `Save as UTF-8 gives ${savedUtf8 && shown(savedUtf8)}`);
         passed('the page: a chosen file shown with its messages in place, saved in code page 437 and UTF-8');
+
+        // More lines than the page shows: every message is in the saves.
+        const badLines = Buffer.from('302513N 0180655E 3212\n'.repeat(20000));
+        const badPath = path.join(work, 'bad.txt');
+        fs.writeFileSync(badPath, badLines);
+        await page.click('#comments');
+        await input.uploadFile(badPath);
+        const badView = await waitForStatus(page, 30000);
+        const badNative = runNative(['bad.txt'], [['bad.txt', badLines]]);
+        const badJoined = runNative(['bad.txt'], [['bad.txt', badLines]], {joined: true});
+        check(badView.output.includes('more lines, not shown here'), 'past the lines shown, the page does not say so');
+        await page.click('#save-messages');
+        const badErr = await downloaded(downloads, 'bad.err');
+        const messages = badErr ? badErr.toString('latin1').split('\n').filter((l) => /^Error in line/.test(l)) : [];
+        check(badErr && badErr.equals(badNative.stderr) && messages.length === 20000,
+            `Save messages of 20,000 bad lines holds ${messages.length} messages`);
+        await page.click('#save-utf8');
+        const badUtf8 = await downloaded(downloads, 'bad-utf8.txt');
+        check(badUtf8 && badUtf8.toString('utf8') === displayed(badJoined.stdout).replace(/\x07/g, ''),
+            `Save as UTF-8 of 20,000 bad lines: ${badUtf8 && badUtf8.length} bytes`);
+        passed('the page: 20,000 messages, every one in the saves');
+
+        // A file changed or deleted after it was chosen, and a folder: the program's read error,
+        // and the page goes on.
+        const readError = async (what) => {
+            const got = await waitForStatus(page, 30000);
+            check(/Error reading file [^\n]*\n$/.test(got.output) && got.output.includes('┌') &&
+                /^Exit status 1 /.test(got.status), `${what}: the page shows ${JSON.stringify(got.output.slice(-80))}, ${got.status}`);
+        };
+        const changingPath = path.join(work, 'changing.txt');
+        fs.writeFileSync(changingPath, chosen);
+        await input.uploadFile(changingPath);
+        await waitForStatus(page, 30000);
+        fs.writeFileSync(changingPath, Buffer.concat([chosen, chosen]));
+        fs.utimesSync(changingPath, new Date(), new Date(Date.now() + 5000));
+        await page.click('#comments');
+        await readError('a file changed after it was chosen');
+        fs.unlinkSync(changingPath);
+        await page.click('#comments');
+        await readError('a file deleted after it was chosen');
+        const folder = path.join(work, 'folder');
+        fs.mkdirSync(folder);
+        await input.uploadFile(folder);
+        await readError('a folder');
+        passed('the page: a file changed, a file deleted, a folder give the program\'s read error');
 
         // The pair form: four tokens pasted into the first field.
         await page.reload();
