@@ -1,11 +1,12 @@
 #!/usr/bin/env node
 // Builds tarvek.html, one file that holds everything the page needs: the page's script, the
 // worker's (the compiled module's loader, run_module.js and worker.js), the module itself as
-// base64, the style and the manual. The Content-Security-Policy allows exactly the script and
+// base64, the style and the manual (mandoc's HTML, its sections the page's headings). The
+// Content-Security-Policy allows exactly the script and
 // the style inside (by their SHA-256), WebAssembly, and workers from the page's own blobs;
 // nothing may be fetched, sent or loaded from anywhere.
 //
-//   node web/assemble.js OUT.html MODULE.js MODULE.wasm MANUAL.txt VERSION
+//   node web/assemble.js OUT.html MODULE.js MODULE.wasm MANUAL.html VERSION
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
@@ -46,11 +47,23 @@ const policy = [
     "base-uri 'none'",
 ].join('; ');
 
-const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+// The manual inside the page: its sections and subsections under the page's own headings,
+// its anchors apart from the page's, without the head and foot lines of a printed page.
+function manualHtml(html) {
+    if (/<(script|style|iframe|object|img)|\s(style|on\w+)=|javascript:/i.test(html)) {
+        throw new Error('the manual holds markup the page does not take');
+    }
+    return html
+        .replace(/<table class="(head|foot)">[\s\S]*?<\/table>/g, '')
+        .replace(/<(\/?)h2\b/g, '<$1h4').replace(/<(\/?)h1\b/g, '<$1h3')
+        .replace(/ id="/g, ' id="manual-').replace(/ href="#/g, ' href="#manual-')
+        // An example wider than a phone scrolls, so the keyboard must reach it.
+        .replace(/<pre>/g, '<pre tabindex="0">');
+}
 const page = here('page.html')
     .replace('@POLICY@', () => policy)
     .replace('@STYLE@', () => style)
-    .replace('@MANUAL@', () => escapeHtml(fs.readFileSync(manualPath, 'utf8')))
+    .replace('@MANUAL@', () => manualHtml(fs.readFileSync(manualPath, 'utf8')))
     .replace(/@VERSION@/g, () => version)
     .replace('@SCRIPT@', () => script);
 fs.writeFileSync(out, page);

@@ -170,10 +170,17 @@
         return document.getElementById(id);
     };
     var fields = ['lat1', 'lon1', 'lat2', 'lon2'].map(byId);
+    // What the form calls each field in its messages.
+    var fieldNames = ['from latitude', 'from longitude', 'to latitude', 'to longitude'];
+    // A pair every field's text is tried with, alone, to find which field the program refuses.
+    var samplePair = ['302513N', '0180655E', '321255N', '0153155E'];
+    var result = byId('result');
     var output = byId('output');
     var status = byId('status');
     var command = byId('command');
+    var pairError = byId('pair-error');
     var fileInput = byId('file');
+    var fileNote = byId('file-note');
     var comments = byId('comments');
     var progressBox = byId('progress-box');
     var progress = byId('progress');
@@ -181,27 +188,69 @@
     var saveBox = byId('save');
     // The most lines the page shows; the saved files hold all of them.
     var shownLinesMax = 5000;
-    var current = null; // the run on screen: {stop, blobs: its saved streams, name}
+    var current = null; // the run on screen: {stop, blobs: its saved streams, name, ...}
     var chosen = null;  // the file chosen last
 
     function megabytes(bytes) {
         return (bytes / 1e6).toFixed(bytes < 1e7 ? 1 : 0) + ' MB';
     }
+    function counted(count, one, many) {
+        return count.toLocaleString('en') + ' ' + (count === 1 ? one : many);
+    }
 
-    function start(args, files, name) {
+    // The command line as a DOS user types it: a word with a blank or a quote goes in quotes.
+    function commandWord(arg) {
+        return arg === '' || /[\s"]/.test(arg) ? '"' + arg.replace(/"/g, '\\"') + '"' : arg;
+    }
+
+    // A result line as the program prints it: the four texts, three distances and the course.
+    var resultLine = /^([^:\s]\S*) (\S+) +(\S+) (\S+) +(\d+\.\d) +(\d+\.\d) +(\d+\.\d) +(\d+\.\d)°$/;
+    function parseResult(line) {
+        var match = resultLine.exec(line);
+        return match && {from: [match[1], match[2]], to: [match[3], match[4]], miles: match[5],
+            nauticalMiles: match[6], kilometres: match[7], course: match[8]};
+    }
+    // A result in words, as the live region says it.
+    function resultWords(r) {
+        return r.miles + ' miles, ' + r.nauticalMiles + ' nautical miles, ' + r.kilometres +
+            ' kilometres, course ' + r.course + ' degrees';
+    }
+    // A message without the bell and the doubled blanks a terminal shows.
+    function messageWords(line) {
+        return line.replace(/\x07/g, '').replace(/\s+/g, ' ').trim();
+    }
+
+    // The page's state for tests and styles: running, done, failed or stopped.
+    function setState(state) {
+        result.dataset.state = state;
+    }
+
+    // Where the focus goes when what holds it goes away: back where it was before the run.
+    function keepFocus(job, leaving) {
+        if (leaving.contains(document.activeElement)) {
+            var back = job.focusBefore;
+            (back && back !== document.body && back.isConnected && !back.closest('[hidden]') ? back : fileInput).focus();
+        }
+    }
+
+    function start(args, files, name, mode) {
         if (current) {
             current.stop.abort();
         }
-        var job = {stop: new AbortController(), blobs: null, name: name};
+        var job = {stop: new AbortController(), blobs: null, name: name, mode: mode, args: args,
+            focusBefore: document.activeElement, results: [], messages: 0, firstMessage: null,
+            resultCount: 0};
         current = job;
         var decoder = new TarvekLineDecoder();
-        var shown = [];
+        var messageDecoder = new TarvekLineDecoder();
         var lines = 0;
         var more = 0;
+        var readStep = -1;
         output.textContent = '';
         saveBox.hidden = true;
+        setState('running');
         status.textContent = 'Running…';
-        command.textContent = 'TARVEK ' + args.join(' ');
+        command.textContent = 'TARVEK ' + args.map(commandWord).join(' ');
         progressBox.hidden = !files.length;
         progress.value = 0;
         progressText.textContent = '';
@@ -216,6 +265,10 @@
             for (; i < parts.length - 1 && lines < shownLinesMax; ++i) {
                 pending += parts[i] + '\n';
                 ++lines;
+                var parsed = parseResult(parts[i]);
+                if (parsed) {
+                    job.results.push(parsed);
+                }
             }
             more += parts.length - 1 - i;
             if (lines < shownLinesMax) {
@@ -233,8 +286,41 @@
                 pending = '';
             }
         }
+        // Counts the lines of standard output that end in a course (a degree sign), past those
+        // shown as well; a comment line starts with a colon.
+        var atLineStart = true;
+        var commentLine = false;
+        var lastByte = 0;
+        function countResults(bytes) {
+            for (var i = 0; i < bytes.length; ++i) {
+                var byte = bytes[i];
+                if (atLineStart) {
+                    commentLine = byte === 0x3a;
+                }
+                if (byte === 10 && lastByte === 0xf8 && !commentLine) {
+                    ++job.resultCount;
+                }
+                atLineStart = byte === 10;
+                lastByte = byte;
+            }
+        }
         // Lines past those shown are counted, not decoded.
-        function written(bytes) {
+        function written(fd, bytes) {
+            if (fd === 2) {
+                for (var at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) {
+                    ++job.messages;
+                }
+                if (job.firstMessage === null) {
+                    var first = messageDecoder.push(bytes).split('\n').filter(function (line) {
+                        return /\S/.test(line);
+                    })[0];
+                    if (first !== undefined) {
+                        job.firstMessage = messageWords(first);
+                    }
+                }
+            } else {
+                countResults(bytes);
+            }
             if (lines < shownLinesMax) {
                 show(decoder.push(bytes));
                 return;
@@ -251,14 +337,18 @@
             signal: job.stop.signal,
             keep: false,
             blobs: true,
-            onWrite: function (fd, bytes) {
-                written(bytes);
-            },
+            onWrite: written,
             onRead: function (done, size) {
                 progress.value = size ? done / size : 1;
                 progressText.textContent = megabytes(done) + ' of ' + megabytes(size);
+                // The live region hears of each tenth read.
+                var step = size ? Math.floor(10 * done / size) : 10;
+                if (step !== readStep && step < 10) {
+                    readStep = step;
+                    status.textContent = 'Running: ' + (step * 10) + '% of ' + megabytes(size) + ' read.';
+                }
             },
-        }).then(function (result) {
+        }).then(function (ran) {
             if (lines < shownLinesMax) {
                 show(decoder.end());
             }
@@ -266,43 +356,110 @@
             if (job !== current) {
                 return;
             }
-            job.blobs = result.blobs;
+            job.blobs = ran.blobs;
             if (more) {
                 output.append('\n… ' + more.toLocaleString('en') + ' more lines, not shown here: ' +
                     'the saves below hold every line.\n');
             }
+            keepFocus(job, progressBox);
             progressBox.hidden = true;
-            status.textContent = 'Exit status ' + result.status +
-                (result.status === 0 ? ' (no errors).' : ' (an error was reported).');
+            status.textContent = summary(job, ran.status);
+            setState('done');
             saveBox.hidden = false;
+            if (job.mode === 'pair') {
+                markFields(job, ran.status);
+            }
         }, function (error) {
             if (job !== current) {
                 return;
             }
+            keepFocus(job, progressBox);
             progressBox.hidden = true;
-            status.textContent = error.name === 'AbortError' ? 'Stopped.' : String(error.message);
+            var stopped = error.name === 'AbortError';
+            status.textContent = stopped ? 'Stopped.' : String(error.message);
+            setState(stopped ? 'stopped' : 'failed');
         });
     }
 
-    // Four tokens pasted or typed into one field go into the four fields.
-    fields.forEach(function (field, index) {
-        field.addEventListener('input', function () {
-            var tokens = field.value.trim().split(/\s+/);
-            if (tokens.length < 2) {
+    // What the run gave, in words: the results, the first message, the exit status.
+    function summary(job, exitStatus) {
+        var words = [];
+        if (job.mode === 'pair' && job.results.length === 1) {
+            words.push(resultWords(job.results[0]) + '.');
+        } else if (job.mode !== 'pair') {
+            words.push(counted(job.resultCount, 'result', 'results') + ', ' +
+                counted(job.messages, 'message', 'messages') + '.');
+            if (job.results.length) {
+                var first = job.results[0];
+                words.push('First result, from ' + first.from.join(' ') + ' to ' + first.to.join(' ') +
+                    ': ' + resultWords(first) + '.');
+            }
+        }
+        if (job.firstMessage) {
+            words.push((job.mode === 'pair' ? '' : 'First message: ') + job.firstMessage + '.');
+        }
+        words.push('Exit status ' + exitStatus + (exitStatus === 0 ? ' (no errors).' : ' (an error was reported).'));
+        return words.join(' ');
+    }
+
+    // After a refused pair, each field the program refuses alone (tried with the others of a
+    // pair it takes) is marked, with the program's own message.
+    function markFields(job, exitStatus) {
+        fields.forEach(function (field) {
+            field.removeAttribute('aria-invalid');
+        });
+        pairError.textContent = '';
+        pairError.hidden = true;
+        if (exitStatus === 0 || job.args.length !== 4) {
+            return;
+        }
+        Promise.all(job.args.map(function (text, index) {
+            var args = samplePair.slice();
+            args[index] = text;
+            return run(args, {}).then(function (alone) {
+                return alone.status !== 0 && messageWords(new TextDecoder().decode(alone.stderr));
+            });
+        })).then(function (refused) {
+            if (job !== current) {
                 return;
             }
-            var from = tokens.length >= 4 ? 0 : index;
-            tokens.slice(0, 4 - from).forEach(function (token, i) {
+            var named = [];
+            refused.forEach(function (message, index) {
+                if (message) {
+                    fields[index].setAttribute('aria-invalid', 'true');
+                    named.push(fieldNames[index] + ' (' + message.replace(/^Error: /, '') + ')');
+                }
+            });
+            if (named.length) {
+                pairError.textContent = 'Not a coordinate the program takes: ' + named.join(', ') + '.';
+                pairError.hidden = false;
+            }
+        });
+    }
+
+    // Tokens pasted or typed into one field: four fill the four fields; two or three the
+    // fields from this one on, where they fit; any other count stays as it is, and the program
+    // takes every token of the form as its command line (five show its usage text).
+    fields.forEach(function (field, index) {
+        field.addEventListener('input', function () {
+            var tokens = field.value.trim().split(/\s+/).filter(Boolean);
+            var from = tokens.length === 4 ? 0 : index;
+            if (tokens.length < 2 || from + tokens.length > 4) {
+                return;
+            }
+            tokens.forEach(function (token, i) {
                 fields[from + i].value = token;
             });
-            fields[Math.min(3, from + tokens.length - 1)].focus();
+            fields[from + tokens.length - 1].focus();
         });
     });
     byId('pair-form').addEventListener('submit', function (event) {
         event.preventDefault();
-        start(fields.map(function (field) {
-            return field.value.trim();
-        }), [], 'tarvek');
+        var args = [];
+        fields.forEach(function (field) {
+            args = args.concat(field.value.trim().split(/\s+/).filter(Boolean));
+        });
+        start(args, [], 'tarvek', 'pair');
     });
 
     function runChosen() {
@@ -313,12 +470,20 @@
         if (comments.checked) {
             args.push('/C');
         }
-        start(args, [chosen], chosen.name.replace(/\.[^.]*$/, ''));
+        start(args, [chosen], chosen.name.replace(/\.[^.]*$/, ''), 'file');
+    }
+    function choose(files) {
+        chosen = files[0];
+        fileNote.textContent = files.length > 1 ? 'Only the first file runs: ' +
+            Array.from(files).slice(1).map(function (file) {
+                return file.name;
+            }).join(', ') + ' ' + (files.length > 2 ? 'were' : 'was') + ' not run.' : '';
+        fileNote.hidden = files.length < 2;
+        runChosen();
     }
     fileInput.addEventListener('change', function () {
         if (fileInput.files.length) {
-            chosen = fileInput.files[0];
-            runChosen();
+            choose(fileInput.files);
         }
     });
     comments.addEventListener('change', runChosen);
@@ -344,18 +509,24 @@
         var files = event.dataTransfer && event.dataTransfer.files;
         if (files && files.length) {
             fileInput.files = files;
-            chosen = files[0];
-            runChosen();
+            choose(files);
         }
     });
 
-    // The manual is folded away; a link to it unfolds it.
+    // The manual is folded away; a link to it, or to a part of it, unfolds it, every time.
+    var manual = byId('manual');
     function showManual() {
-        if (location.hash === '#manual') {
-            byId('manual').open = true;
+        if (/^#manual/.test(location.hash)) {
+            manual.open = true;
         }
     }
     window.addEventListener('hashchange', showManual);
+    document.addEventListener('click', function (event) {
+        var link = event.target.closest && event.target.closest('a[href^="#manual"]');
+        if (link) {
+            manual.open = true;
+        }
+    });
     showManual();
 
     function save(blob, name) {

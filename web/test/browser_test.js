@@ -1,9 +1,12 @@
 #!/usr/bin/env node
 // The page in headless Chromium, opened from a file as a user opens it: tarvek.run against the
 // native program on the end-to-end cases that need only arguments and files (CASES.jsonl, from
-// tests/case_export) and on a generated file of pairs; a file chosen through the page, what
-// the page shows of it, and both saved files; the pair form; and that no request leaves the
-// page, whose policy refuses any connection. With MILLION, a file of a million pairs, it also
+// tests/case_export) and on a generated file of pairs, and names the file system refuses; a
+// file chosen through the page, what the page shows and says of it, and its three saves, with
+// more messages than the page shows; files changed, deleted or a folder; the pair form, pasted
+// tokens and a refused field; a drop of two files, the manual's link, Stop and the focus;
+// axe-core's rules and the contrasts in light and dark, at desktop width and 380 px; and that
+// no request leaves the page, whose policy refuses any connection. With MILLION, a file of a million pairs, it also
 // times that file through the page against the native program on one thread (a figure, not a
 // test). Chromium is TARVEK_CHROMIUM, or chromium on PATH.
 //
@@ -127,8 +130,14 @@ function displayed(bytes) {
     }).join('');
 }
 
-async function waitForStatus(page, timeout) {
-    await page.waitForFunction(() => /^(Exit status|tarvek\.run|Stopped)/.test(document.getElementById('status').textContent),
+// Runs the program through the page by action (a click, a file chosen, a key) and waits for
+// the run to end: what the page then shows and its status line.
+async function ranBy(page, action, timeout = 30000) {
+    await page.evaluate(() => {
+        document.getElementById('result').dataset.state = '';
+    });
+    await action();
+    await page.waitForFunction(() => /^(done|failed|stopped)$/.test(document.getElementById('result').dataset.state),
         {timeout});
     return page.evaluate(() => ({
         status: document.getElementById('status').textContent,
@@ -261,9 +270,8 @@ async function main() {
         const chosenPath = path.join(work, 'routes.txt');
         fs.writeFileSync(chosenPath, chosen);
         await page.click('#comments');
-        const input = await page.$('#file');
-        await input.uploadFile(chosenPath);
-        const view = await waitForStatus(page, 30000);
+        let input = await page.$('#file');
+        const view = await ranBy(page, () => input.uploadFile(chosenPath));
         const joined = runNative(['routes.txt', '/C'], [['routes.txt', chosen]], {joined: true});
         const separate = runNative(['routes.txt', '/C'], [['routes.txt', chosen]]);
         const expectedView = displayed(joined.stdout).replace(/\x07/g, '');
@@ -271,7 +279,7 @@ async function main() {
         check(view.output.includes('309.8°') && view.output.includes('┌') && view.output.includes('cafés') &&
             view.output.includes('caf\u00e9 in code page 437') && view.output.includes('Error in line 4:  Partial coordinate'),
         'the page does not show the degree sign, the box, both comments and the message');
-        check(view.status === `Exit status ${separate.status} (an error was reported).`, `the page says ${view.status}`);
+        check(view.status.endsWith(`Exit status ${separate.status} (an error was reported).`), `the page says ${view.status}`);
         await page.click('#save-cp437');
         const saved = await downloaded(downloads, 'routes.out');
         check(saved && saved.equals(separate.stdout), `Save gives ${saved && shown(saved)}, the native program ${shown(separate.stdout)}`);
@@ -289,8 +297,7 @@ async function main() {
         const badPath = path.join(work, 'bad.txt');
         fs.writeFileSync(badPath, badLines);
         await page.click('#comments');
-        await input.uploadFile(badPath);
-        const badView = await waitForStatus(page, 30000);
+        const badView = await ranBy(page, () => input.uploadFile(badPath));
         const badNative = runNative(['bad.txt'], [['bad.txt', badLines]]);
         const badJoined = runNative(['bad.txt'], [['bad.txt', badLines]], {joined: true});
         check(badView.output.includes('more lines, not shown here'), 'past the lines shown, the page does not say so');
@@ -307,37 +314,169 @@ async function main() {
 
         // A file changed or deleted after it was chosen, and a folder: the program's read error,
         // and the page goes on.
-        const readError = async (what) => {
-            const got = await waitForStatus(page, 30000);
+        const readError = async (what, action) => {
+            const got = await ranBy(page, action);
             check(/Error reading file [^\n]*\n$/.test(got.output) && got.output.includes('┌') &&
-                /^Exit status 1 /.test(got.status), `${what}: the page shows ${JSON.stringify(got.output.slice(-80))}, ${got.status}`);
+                /Exit status 1 /.test(got.status), `${what}: the page shows ${JSON.stringify(got.output.slice(-80))}, ${got.status}`);
         };
         const changingPath = path.join(work, 'changing.txt');
         fs.writeFileSync(changingPath, chosen);
-        await input.uploadFile(changingPath);
-        await waitForStatus(page, 30000);
+        await ranBy(page, () => input.uploadFile(changingPath));
         fs.writeFileSync(changingPath, Buffer.concat([chosen, chosen]));
         fs.utimesSync(changingPath, new Date(), new Date(Date.now() + 5000));
-        await page.click('#comments');
-        await readError('a file changed after it was chosen');
+        await readError('a file changed after it was chosen', () => page.click('#comments'));
         fs.unlinkSync(changingPath);
-        await page.click('#comments');
-        await readError('a file deleted after it was chosen');
+        await readError('a file deleted after it was chosen', () => page.click('#comments'));
         const folder = path.join(work, 'folder');
         fs.mkdirSync(folder);
-        await input.uploadFile(folder);
-        await readError('a folder');
+        await readError('a folder', () => input.uploadFile(folder));
         passed('the page: a file changed, a file deleted, a folder give the program\'s read error');
 
-        // The pair form: four tokens pasted into the first field.
+        // The pair form: tokens pasted into one field are the command line the program takes,
+        // and the result is said in words.
+        const usage = runNative(['1', '2', '3', '4', '5'], [], {joined: true});
+        for (const [typed, field, text, expected] of [
+            [[], '#lat1', '302513n 0180655e 321255n 0153155e', ['302513n', '0180655e', '321255n', '0153155e']],
+            [[], '#lat2', '302513N 0180655E 321255N 0153155E', ['302513N', '0180655E', '321255N', '0153155E']],
+            [[['#lat1', '302513N']], '#lon1', '0180655E 321255N 0153155E', ['302513N', '0180655E', '321255N', '0153155E']],
+            [[['#lat1', '1'], ['#lon1', '2']], '#lat2', '3 4 5', ['1', '2', '3', '4', '5']],
+            [[], '#lon1', '1 2 3 4 5', ['1', '2', '3', '4', '5']]]) {
+            await page.reload();
+            for (const [other, value] of typed) {
+                await page.type(other, value);
+            }
+            await page.focus(field);
+            await page.keyboard.sendCharacter(text);
+            const pair = await ranBy(page, () => page.keyboard.press('Enter'));
+            const pairNative = runNative(expected, [], {joined: true});
+            check(pair.output === displayed(pairNative.stdout).replace(/\x07/g, ''),
+                `${text} pasted into ${field} shows ${JSON.stringify(pair.output.slice(-200))}`);
+            check(expected.length !== 5 || pairNative.stdout.equals(usage.stdout), 'five tokens: no usage text');
+            check(expected.length !== 4 ||
+                pair.status.startsWith('196.4 miles, 170.7 nautical miles, 316.1 kilometres, course 309.8 degrees. Exit status 0'),
+            `the pair's result is said as ${JSON.stringify(pair.status)}`);
+        }
+        const region = await page.accessibility.snapshot({root: await page.$('#output')});
+        check(region && region.role === 'region' && /^Output of the program/.test(region.name),
+            `the transcript is ${region && region.role} ${JSON.stringify(region && region.name)} to a reader`);
+        passed('the page: four or five tokens pasted into a field, as the program takes them; the result in words');
+
+        // A refused pair marks the field the program refuses, and says so.
         await page.reload();
-        await page.focus('#lat1');
-        await page.keyboard.sendCharacter('302513n 0180655e 321255n 0153155e');
-        await page.keyboard.press('Enter');
-        const pair = await waitForStatus(page, 30000);
-        const pairNative = runNative(['302513n', '0180655e', '321255n', '0153155e'], [], {joined: true});
-        check(pair.output === displayed(pairNative.stdout), `the pair form shows ${JSON.stringify(pair.output)}`);
-        passed('the page: four tokens pasted into one field give the pair\'s line');
+        for (const [field, text] of [['#lat1', '302513N'], ['#lon1', '0180655E'], ['#lat2', '3212X5N'], ['#lon2', '0153155E']]) {
+            await page.type(field, text);
+        }
+        const refusedPair = await ranBy(page, () => page.click('#compute'));
+        await page.waitForFunction(() => !document.getElementById('pair-error').hidden, {timeout: 10000}).catch(() => {});
+        const marks = await page.evaluate(() => ({
+            invalid: ['lat1', 'lon1', 'lat2', 'lon2'].map((id) => document.getElementById(id).getAttribute('aria-invalid')),
+            error: document.getElementById('pair-error').textContent,
+            described: document.getElementById('lat2').getAttribute('aria-describedby'),
+        }));
+        check(/Error: Invalid coordinate\. Exit status 1/.test(refusedPair.status), `a refused pair is said as ${refusedPair.status}`);
+        check(JSON.stringify(marks.invalid) === JSON.stringify([null, null, 'true', null]) &&
+            /to latitude \(Invalid coordinate\)/.test(marks.error) && marks.described.includes('pair-error'),
+        `the refused field is not marked: ${JSON.stringify(marks)}`);
+        passed('the page: a refused coordinate marks its field with the program\'s message');
+
+        // A file said in words; two files dropped, the second named as not run; a name with a
+        // blank quoted on the command line; the manual's link, every time.
+        const dropped = await ranBy(page, () => page.evaluate((text) => {
+            const files = new DataTransfer();
+            files.items.add(new File([text], 'my routes.txt'));
+            files.items.add(new File([text], 'other.txt'));
+            document.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+        }, chosen.toString('latin1')));
+        const droppedWords = await page.evaluate(() => {
+            const note = document.getElementById('file-note');
+            return {command: document.getElementById('command').textContent,
+                note: note.checkVisibility() ? note.textContent : '(hidden)'};
+        });
+        check(droppedWords.command === 'TARVEK "my routes.txt"', `the command line shows ${droppedWords.command}`);
+        check(/other\.txt was not run/.test(droppedWords.note), `the second file dropped: ${JSON.stringify(droppedWords.note)}`);
+        check(dropped.status.startsWith('2 results, 2 messages. First result, from 302513N 0180655E to 321255N 0153155E: ' +
+            '196.4 miles, 170.7 nautical miles, 316.1 kilometres, course 309.8 degrees. ' +
+            'First message: Error in line 4: Partial coordinate. Exit status 1'), `a file is said as ${dropped.status}`);
+        const manualOpen = [];
+        for (let i = 0; i < 2; ++i) {
+            await page.evaluate(() => {
+                document.getElementById('manual').open = false;
+            });
+            await page.click('#about a');
+            manualOpen.push(await page.evaluate(() => document.getElementById('manual').open));
+        }
+        check(manualOpen.join() === 'true,true', `the manual's link opened it ${manualOpen}`);
+        const headings = await page.evaluate(() => Array.from(document.querySelectorAll('#manual h3, #manual h4'),
+            (h) => h.tagName + ' ' + h.textContent.replace(/\s+/g, ' ')));
+        check(headings.includes('H3 IN A BROWSER') && headings.includes('H4 Code page 437'),
+            `the manual's headings: ${headings.join(', ')}`);
+        passed('the page: a file in words, a second file dropped, a quoted name, the manual\'s link twice, its headings');
+
+        // Stop leaves the focus where it was.
+        input = await page.$('#file');
+        const slowPath = path.join(work, 'slow.txt');
+        fs.writeFileSync(slowPath, '302513N 0180655E 321255N 0153155E\n'.repeat(1000000));
+        await page.focus('#comments');
+        const stoppedView = await ranBy(page, async () => {
+            await input.uploadFile(slowPath);
+            await page.focus('#stop');
+            await page.keyboard.press('Enter');
+        });
+        const focused = await page.evaluate(() => document.activeElement.id);
+        check(stoppedView.status === 'Stopped.' && focused === 'comments',
+            `after Stop: ${stoppedView.status}, the focus on ${JSON.stringify(focused)}`);
+        passed('the page: Stop, and the focus where it was');
+
+        // Every reader: axe-core finds nothing, in light and dark, at desktop width and on a
+        // phone; the focus ring and the placeholders have their contrast; on a phone nothing
+        // but the transcript scrolls sideways.
+        const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+        await page.evaluate(() => {
+            document.getElementById('manual').open = true;
+        });
+        await ranBy(page, () => input.uploadFile(chosenPath));
+        for (const scheme of ['light', 'dark']) {
+            for (const width of [1280, 380]) {
+                await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+                await page.setViewport({width, height: 900});
+                await page.focus('#lat1');
+                const seen = await page.evaluate(async (axeSource) => {
+                    if (!window.axe) {
+                        (0, eval)(axeSource);
+                    }
+                    const found = await axe.run(document, {resultTypes: ['violations']});
+                    const rgb = (text) => text.match(/[\d.]+/g).slice(0, 3).map(Number);
+                    const luminance = (c) => {
+                        const [r, g, b] = c.map((v) => {
+                            v /= 255;
+                            return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+                        });
+                        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+                    };
+                    const contrast = (a, b) => {
+                        const [x, y] = [luminance(rgb(a)), luminance(rgb(b))].sort((p, q) => q - p);
+                        return (x + 0.05) / (y + 0.05);
+                    };
+                    const page = getComputedStyle(document.body).backgroundColor;
+                    const field = document.getElementById('lat1');
+                    return {
+                        violations: found.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target).join(' ')})`),
+                        ring: contrast(getComputedStyle(field).outlineColor, page),
+                        placeholder: contrast(getComputedStyle(field, '::placeholder').color,
+                            getComputedStyle(field).backgroundColor),
+                        wide: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+                    };
+                }, axeSource);
+                const where = `${scheme}, ${width} px`;
+                check(seen.violations.length === 0, `axe-core, ${where}: ${seen.violations.join('; ')}`);
+                check(seen.ring >= 3, `the focus ring, ${where}: ${seen.ring.toFixed(2)}:1`);
+                check(seen.placeholder >= 4.5, `the placeholders, ${where}: ${seen.placeholder.toFixed(2)}:1`);
+                check(seen.wide <= 0, `${where}: the page scrolls ${seen.wide} px sideways`);
+            }
+        }
+        await page.emulateMediaFeatures([]);
+        await page.setViewport({width: 800, height: 600});
+        passed('the page: no axe-core violation, contrast, no sideways scroll, light and dark, 1280 and 380 px');
 
         // Nothing leaves the page: the page's own file and its worker's blob are all it loads, and
         // its policy refuses a connection the test itself tries.
@@ -358,12 +497,11 @@ async function main() {
                     .observe(document.getElementById('progress-text'), {childList: true});
             });
             const started = Date.now();
-            await (await page.$('#file')).uploadFile(path.resolve(millionPath));
-            const big = await waitForStatus(page, 600000);
+            const big = await ranBy(page, async () => (await page.$('#file')).uploadFile(path.resolve(millionPath)), 600000);
             const seconds = (Date.now() - started) / 1000;
             const one = runNative([path.resolve(millionPath)], [], {env: {TARVEK_THREADS: '1'}});
             const all = runNative([path.resolve(millionPath)], []);
-            check(/^Exit status/.test(big.status), 'the million pairs did not finish');
+            check(/Exit status 0/.test(big.status), 'the million pairs did not finish');
             const progressSeen = await page.evaluate(() => window.progressSeen);
             check(progressSeen.some((text) => {
                 const [done, size] = text.split(' of ').map(parseFloat);
