@@ -49,7 +49,13 @@
     // the program writes it (fd 1 or 2), options.onRead(done, size) how far it has read a file,
     // options.signal (an AbortSignal) stops the run; options.keep = false keeps no bytes (the
     // output then comes only as it is written), and options.blobs = true adds blobs: {stdout,
-    // stderr, output}, the same bytes as Blobs, which the browser may keep on disk.
+    // stderr, output}, the same bytes as Blobs, which the browser may keep on disk (with
+    // options.keepBytes, only while the output is at most that many bytes; blobs is null past
+    // it). The result's counts: {lines, results, messages, firstMessage (its bytes)} are the
+    // run's lines, result lines and messages. The page's own: options.lines hands onWrite the
+    // blocks only up to that many lines, and options.save ('stdout', 'stderr', or 'utf8': both
+    // streams as the page shows them) keeps only that save, as the Blob saved, and hands onWrite
+    // nothing.
     function run(args, files, options) {
         options = options || {};
         var blocks = [];
@@ -63,7 +69,8 @@
             return Promise.reject(error);
         }
         return compiledModule().then(function (module) {
-            var job = {module: module, args: argv, files: entries, blobs: Boolean(options.blobs)};
+            var job = {module: module, args: argv, files: entries, blobs: Boolean(options.blobs),
+                keepBytes: options.keepBytes, lines: options.lines, save: options.save};
             return inWorker(job, options, function (message, resolve) {
                 if (message.type === 'exit') {
                     var of = function (fd) {
@@ -73,9 +80,13 @@
                             return block.bytes;
                         }));
                     };
-                    var result = {stdout: of(1), stderr: of(2), output: of(0), status: message.status};
-                    if (message.blobs) {
+                    var result = {stdout: of(1), stderr: of(2), output: of(0), status: message.status,
+                        counts: message.counts};
+                    if (options.blobs) {
                         result.blobs = message.blobs;
+                    }
+                    if (options.save) {
+                        result.saved = message.saved;
                     }
                     resolve(result);
                 } else if (message.type === 'write') {
@@ -188,6 +199,9 @@
     var saveBox = byId('save');
     // The most lines the page shows; the saved files hold all of them.
     var shownLinesMax = 5000;
+    // The most output a run keeps for its saves, both streams and each; a larger one is run
+    // again for a save, straight into the file saved, as the same input gives the same bytes.
+    var keptBytesMax = 1 << 24;
     var current = null; // the run on screen: {stop, blobs: its saved streams, name, ...}
     var chosen = null;  // the file chosen last
 
@@ -239,10 +253,9 @@
         }
         var job = {stop: new AbortController(), blobs: null, name: name, mode: mode, args: args,
             focusBefore: document.activeElement, results: [], messages: 0, firstMessage: null,
-            resultCount: 0};
+            resultCount: 0, files: null};
         current = job;
         var decoder = new TarvekLineDecoder();
-        var messageDecoder = new TarvekLineDecoder();
         var lines = 0;
         var more = 0;
         var readStep = -1;
@@ -270,7 +283,6 @@
                     job.results.push(parsed);
                 }
             }
-            more += parts.length - 1 - i;
             if (lines < shownLinesMax) {
                 pending += parts[parts.length - 1];
             }
@@ -286,57 +298,23 @@
                 pending = '';
             }
         }
-        // Counts the lines of standard output that end in a course (a degree sign), past those
-        // shown as well; a comment line starts with a colon.
-        var atLineStart = true;
-        var commentLine = false;
-        var lastByte = 0;
-        function countResults(bytes) {
-            for (var i = 0; i < bytes.length; ++i) {
-                var byte = bytes[i];
-                if (atLineStart) {
-                    commentLine = byte === 0x3a;
-                }
-                if (byte === 10 && lastByte === 0xf8 && !commentLine) {
-                    ++job.resultCount;
-                }
-                atLineStart = byte === 10;
-                lastByte = byte;
-            }
-        }
-        // Lines past those shown are counted, not decoded.
+        // The worker hands over no more lines than the page shows; it counts the rest.
         function written(fd, bytes) {
-            if (fd === 2) {
-                for (var at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) {
-                    ++job.messages;
-                }
-                if (job.firstMessage === null) {
-                    var first = messageDecoder.push(bytes).split('\n').filter(function (line) {
-                        return /\S/.test(line);
-                    })[0];
-                    if (first !== undefined) {
-                        job.firstMessage = messageWords(first);
-                    }
-                }
-            } else {
-                countResults(bytes);
-            }
             if (lines < shownLinesMax) {
                 show(decoder.push(bytes));
-                return;
-            }
-            for (var i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) {
-                ++more;
             }
         }
         var runFiles = {};
         files.forEach(function (file) {
             runFiles[file.name] = file;
         });
+        job.files = runFiles;
         run(args, runFiles, {
             signal: job.stop.signal,
             keep: false,
             blobs: true,
+            keepBytes: keptBytesMax,
+            lines: shownLinesMax,
             onWrite: written,
             onRead: function (done, size) {
                 progress.value = size ? done / size : 1;
@@ -357,6 +335,10 @@
                 return;
             }
             job.blobs = ran.blobs;
+            job.resultCount = ran.counts.results;
+            job.messages = ran.counts.messages;
+            job.firstMessage = ran.counts.firstMessage && messageWords(tarvekLineText(ran.counts.firstMessage));
+            more = ran.counts.lines - lines;
             if (more) {
                 output.append('\n… ' + more.toLocaleString('en') + ' more lines, not shown here: ' +
                     'the saves below hold every line.\n');
@@ -540,24 +522,37 @@
             URL.revokeObjectURL(link.href);
         }, 60000);
     }
-    // What a redirected run writes to each stream: the code page 437 bytes of the DOS program.
-    byId('save-cp437').addEventListener('click', function () {
-        save(current.blobs.stdout, current.name + '.out');
-    });
-    byId('save-messages').addEventListener('click', function () {
-        save(current.blobs.stderr, current.name + '.err');
-    });
-    // Both streams as the page shows them, in UTF-8.
-    byId('save-utf8').addEventListener('click', function () {
+    // A save: from what the run kept, or from the program run again into the save alone. Its
+    // button says it is busy; the status line says when a save fails.
+    function saveRun(kind, button, name) {
         var job = current;
-        var button = byId('save-utf8');
+        var kept = job.blobs && {stdout: job.blobs.stdout, stderr: job.blobs.stderr}[kind];
+        if (kept) {
+            save(kept, name);
+            return;
+        }
         button.disabled = true;
-        utf8Text(job.blobs.output).then(function (blob) {
-            save(blob, job.name + '-utf8.txt');
+        button.setAttribute('aria-busy', 'true');
+        var made = kind === 'utf8' && job.blobs ? utf8Text(job.blobs.output) :
+            run(job.args, job.files, {keep: false, save: kind}).then(function (ran) {
+                return ran.saved;
+            });
+        made.then(function (blob) {
+            save(blob, name);
         }, function (error) {
-            status.textContent = 'Save as UTF-8: ' + error.message;
+            status.textContent = 'The save failed: ' + error.message;
         }).then(function () {
             button.disabled = false;
+            button.removeAttribute('aria-busy');
         });
-    });
+    }
+    // What a redirected run writes to each stream: the code page 437 bytes of the DOS program;
+    // and both streams as the page shows them, in UTF-8.
+    [['save-cp437', 'stdout', '.out'], ['save-messages', 'stderr', '.err'], ['save-utf8', 'utf8', '-utf8.txt']]
+        .forEach(function (entry) {
+            var button = byId(entry[0]);
+            button.addEventListener('click', function () {
+                saveRun(entry[1], button, current.name + entry[2]);
+            });
+        });
 })();

@@ -111,8 +111,17 @@ async function runInPage(page, args, files, digests = false) {
 }
 
 // What the page shows of output bytes: each line as UTF-8 where it is valid UTF-8, as code
-// page 437 (by the C library's converter, iconv) where not; no bell.
+// page 437 (by the C library's converter, iconv, asked once for the 128 upper bytes) where not.
+let cp437Upper = null;
 function displayed(bytes) {
+    if (!cp437Upper) {
+        const upper = Buffer.from(Array.from({length: 128}, (_, i) => 0x80 + i));
+        cp437Upper = Array.from(childProcess.execFileSync('iconv', ['-f', 'CP437', '-t', 'UTF-8'], {input: upper})
+            .toString('utf8'));
+        if (cp437Upper.length !== 128) {
+            throw new Error(`iconv gives ${cp437Upper.length} characters for code page 437's upper half`);
+        }
+    }
     const strict = new TextDecoder('utf-8', {fatal: true});
     const lines = [];
     let start = 0;
@@ -125,7 +134,7 @@ function displayed(bytes) {
         try {
             return strict.decode(line);
         } catch {
-            return childProcess.execFileSync('iconv', ['-f', 'CP437', '-t', 'UTF-8'], {input: line}).toString('utf8');
+            return Array.from(line, (byte) => (byte < 0x80 ? String.fromCharCode(byte) : cp437Upper[byte - 0x80])).join('');
         }
     }).join('');
 }
@@ -265,8 +274,11 @@ async function main() {
         await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
         const chosen = Buffer.concat([
             Buffer.from(':Route of caf\xc3\xa9s, UTF-8\r\n302513N 0180655E 321255N 0153155E\r\n', 'latin1'),
-            Buffer.from(':caf\x82 in code page 437\n302513N 0180655E 3212\n900000N 0000000E 900000S 0000000E\n', 'latin1'),
-            Buffer.from('302513N 0180655E 905959N 0153155E\n:last', 'latin1')]);
+            Buffer.from(':caf\x82 in code page 437, at 30\xf8\n302513N 0180655E 3212\n900000N 0000000E 900000S 0000000E\n', 'latin1'),
+            Buffer.from('302513N 0180655E 905959N 0153155E\n', 'latin1'),
+            // Not UTF-8 (overlong forms, one beside a U+FFFD; a surrogate; past U+10FFFF), then
+            // UTF-8 that holds a U+FFFD.
+            Buffer.from(':\xe0\x80\x80 \xef\xbf\xbd\n:\xed\xa0\x80\n:\xf4\x90\x80\x80\n:\xc0\xaf\n:\xef\xbf\xbd alone\n:last', 'latin1')]);
         const chosenPath = path.join(work, 'routes.txt');
         fs.writeFileSync(chosenPath, chosen);
         await page.click('#comments');
@@ -277,9 +289,10 @@ async function main() {
         const expectedView = displayed(joined.stdout).replace(/\x07/g, '');
         check(view.output === expectedView, `the page shows ${JSON.stringify(view.output)}, expected ${JSON.stringify(expectedView)}`);
         check(view.output.includes('309.8°') && view.output.includes('┌') && view.output.includes('cafés') &&
-            view.output.includes('caf\u00e9 in code page 437') && view.output.includes('Error in line 4:  Partial coordinate'),
+            view.output.includes('caf\u00e9 in code page 437, at 30°') && view.output.includes('Error in line 4:  Partial coordinate'),
         'the page does not show the degree sign, the box, both comments and the message');
-        check(view.status.endsWith(`Exit status ${separate.status} (an error was reported).`), `the page says ${view.status}`);
+        check(view.status.startsWith('2 results, 2 messages. ') &&
+            view.status.endsWith(`Exit status ${separate.status} (an error was reported).`), `the page says ${view.status}`);
         await page.click('#save-cp437');
         const saved = await downloaded(downloads, 'routes.out');
         check(saved && saved.equals(separate.stdout), `Save gives ${saved && shown(saved)}, the native program ${shown(separate.stdout)}`);
@@ -292,8 +305,10 @@ async function main() {
             `Save as UTF-8 gives ${savedUtf8 && shown(savedUtf8)}`);
         passed('the page: a chosen file shown with its messages in place, saved in code page 437 and UTF-8');
 
-        // More lines than the page shows: every message is in the saves.
-        const badLines = Buffer.from('302513N 0180655E 3212\n'.repeat(20000));
+        // More lines than the page shows: every message is in the saves, every line counted
+        // (the good lines' output cut into blocks anywhere in a line).
+        const badLines = Buffer.from('302513N 0180655E 321255N 0153155E\n'.repeat(10000) +
+            '302513N 0180655E 3212\n'.repeat(20000));
         const badPath = path.join(work, 'bad.txt');
         fs.writeFileSync(badPath, badLines);
         await page.click('#comments');
@@ -301,6 +316,7 @@ async function main() {
         const badNative = runNative(['bad.txt'], [['bad.txt', badLines]]);
         const badJoined = runNative(['bad.txt'], [['bad.txt', badLines]], {joined: true});
         check(badView.output.includes('more lines, not shown here'), 'past the lines shown, the page does not say so');
+        check(badView.status.startsWith('10,000 results, 20,000 messages. '), `the page says ${badView.status.slice(0, 80)}`);
         await page.click('#save-messages');
         const badErr = await downloaded(downloads, 'bad.err');
         const messages = badErr ? badErr.toString('latin1').split('\n').filter((l) => /^Error in line/.test(l)) : [];
@@ -501,7 +517,12 @@ async function main() {
             const seconds = (Date.now() - started) / 1000;
             const one = runNative([path.resolve(millionPath)], [], {env: {TARVEK_THREADS: '1'}});
             const all = runNative([path.resolve(millionPath)], []);
-            check(/Exit status 0/.test(big.status), 'the million pairs did not finish');
+            check(/Exit status [01] /.test(big.status), 'the million pairs did not finish');
+            const nativeResults = one.stdout.toString('latin1').split('\n').filter((line) =>
+                / +\d+\.\d +\d+\.\d +\d+\.\d +\d+\.\d\xf8$/.test(line)).length;
+            const nativeMessages = one.stderr.toString('latin1').split('\n').length - 1;
+            check(big.status.startsWith(`${nativeResults.toLocaleString('en')} results, ` +
+                `${nativeMessages.toLocaleString('en')} messages.`), `the million pairs are said as ${big.status.slice(0, 80)}`);
             const progressSeen = await page.evaluate(() => window.progressSeen);
             check(progressSeen.some((text) => {
                 const [done, size] = text.split(' of ').map(parseFloat);
@@ -511,7 +532,16 @@ async function main() {
             const bigSaved = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '.out', 120);
             check(bigSaved && sha256(bigSaved) === sha256(one.stdout),
                 `the million pairs saved: ${bigSaved ? bigSaved.length : 'no'} bytes, not the native program's ${one.stdout.length}`);
-            passed('the page: a million pairs chosen, read with progress shown, saved as the native program writes them');
+            await page.click('#save-messages');
+            const bigErr = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '.err', 120);
+            check(bigErr && sha256(bigErr) === sha256(one.stderr),
+                `the million pairs' messages saved: ${bigErr ? bigErr.length : 'no'} bytes, not the native program's ${one.stderr.length}`);
+            await page.click('#save-utf8');
+            const bigUtf8 = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '-utf8.txt', 120);
+            const bigJoined = runNative([path.resolve(millionPath)], [], {joined: true, env: {TARVEK_THREADS: '1'}});
+            check(bigUtf8 && bigUtf8.toString('utf8') === displayed(bigJoined.stdout).replace(/\x07/g, ''),
+                `the million pairs saved as UTF-8: ${bigUtf8 ? bigUtf8.length : 'no'} bytes, not as the page shows them`);
+            passed('the page: a million pairs chosen, read with progress shown, its three saves run again as the native program writes them');
             console.log(`a million pairs: ${seconds.toFixed(2)} s in the page (chosen, read, shown), ` +
                 `${one.seconds.toFixed(2)} s native on one thread (${(seconds / one.seconds).toFixed(1)}x), ` +
                 `${all.seconds.toFixed(2)} s native on every CPU`);
