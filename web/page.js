@@ -197,6 +197,14 @@
     var progress = byId('progress');
     var progressText = byId('progress-text');
     var saveBox = byId('save');
+    var resultsBox = byId('results');
+    var resultsBody = byId('results-table').tBodies[0];
+    var resultsCaption = byId('results-caption');
+    var routes = byId('routes');
+    var mapCaption = byId('map-caption');
+    // The most results the table lists and the map draws.
+    var tableRowsMax = 100;
+    var mapRoutesMax = 20;
     // The most lines the page shows; the saved files hold all of them.
     var shownLinesMax = 5000;
     // The most output a run keeps for its saves, both streams and each; a larger one is run
@@ -261,6 +269,7 @@
         var readStep = -1;
         output.textContent = '';
         saveBox.hidden = true;
+        resultsBox.hidden = true;
         setState('running');
         status.textContent = 'Running…';
         command.textContent = 'TARVEK ' + args.map(commandWord).join(' ');
@@ -346,6 +355,7 @@
             keepFocus(job, progressBox);
             progressBox.hidden = true;
             status.textContent = summary(job, ran.status);
+            showResults(job);
             setState('done');
             saveBox.hidden = false;
             if (job.mode === 'pair') {
@@ -417,6 +427,152 @@
                 pairError.hidden = false;
             }
         });
+    }
+
+    // A point of a result line as the program printed it (DDMMSSH, DDDMMSSH), in degrees.
+    function degrees(text) {
+        var digits = text.length - 1;
+        var whole = Number(text.slice(0, digits - 4));
+        var value = whole + Number(text.slice(digits - 4, digits - 2)) / 60 + Number(text.slice(digits - 2, digits)) / 3600;
+        return /[SW]$/.test(text) ? -value : value;
+    }
+    function unitVector(point) {
+        var lat = point[1] * Math.PI / 180;
+        var lon = point[0] * Math.PI / 180;
+        return [Math.cos(lat) * Math.cos(lon), Math.cos(lat) * Math.sin(lon), Math.sin(lat)];
+    }
+    function lonLat(v) {
+        return [Math.atan2(v[1], v[0]) * 180 / Math.PI,
+            Math.atan2(v[2], Math.sqrt(v[0] * v[0] + v[1] * v[1])) * 180 / Math.PI];
+    }
+    // Points along the great circle between the program's two points of a result, a degree
+    // apart or closer; for antipodes, whose great circles are all the shortest way, the one the
+    // program's course starts along.
+    function routePoints(r) {
+        var from = [degrees(r.from[1]), degrees(r.from[0])];
+        var to = [degrees(r.to[1]), degrees(r.to[0])];
+        var a = unitVector(from);
+        var b = unitVector(to);
+        var dot = Math.max(-1, Math.min(1, a[0] * b[0] + a[1] * b[1] + a[2] * b[2]));
+        var angle = Math.acos(dot);
+        var steps = Math.max(1, Math.ceil(angle * 180 / Math.PI));
+        var points = [from];
+        if (Math.sin(angle) < 1e-9) {
+            if (angle < 1) {
+                return [from, to];
+            }
+            // Antipodes: the direction the course gives at the start, east and north of it.
+            var lat = from[1] * Math.PI / 180;
+            var lon = from[0] * Math.PI / 180;
+            var course = Number(r.course) * Math.PI / 180;
+            var north = [-Math.sin(lat) * Math.cos(lon), -Math.sin(lat) * Math.sin(lon), Math.cos(lat)];
+            var east = [-Math.sin(lon), Math.cos(lon), 0];
+            var heading = [0, 1, 2].map(function (i) {
+                return Math.cos(course) * north[i] + Math.sin(course) * east[i];
+            });
+            for (var k = 1; k <= steps; ++k) {
+                var t = k / steps * Math.PI;
+                points.push(lonLat([0, 1, 2].map(function (i) {
+                    return Math.cos(t) * a[i] + Math.sin(t) * heading[i];
+                })));
+            }
+            return points;
+        }
+        for (var j = 1; j <= steps; ++j) {
+            var f = j / steps;
+            var wa = Math.sin((1 - f) * angle) / Math.sin(angle);
+            var wb = Math.sin(f * angle) / Math.sin(angle);
+            points.push(lonLat([0, 1, 2].map(function (i) {
+                return wa * a[i] + wb * b[i];
+            })));
+        }
+        return points;
+    }
+    // The points as a path on the map, broken where it crosses the 180th meridian, and where it
+    // passes a pole (points a degree apart whose longitudes differ by more than a right angle, or
+    // both within a degree of the pole).
+    function mapPath(points) {
+        var x = function (lon) {
+            return (lon + 180).toFixed(2);
+        };
+        var y = function (lat) {
+            return (90 - lat).toFixed(2);
+        };
+        var d = 'M' + x(points[0][0]) + ' ' + y(points[0][1]);
+        for (var i = 1; i < points.length; ++i) {
+            var p = points[i - 1];
+            var q = points[i];
+            if (Math.abs(q[0] - p[0]) > 180) {
+                var edge = p[0] > 0 ? 180 : -180;
+                var unwrapped = q[0] + (edge > 0 ? 360 : -360);
+                var lat = p[1] + (q[1] - p[1]) * (edge - p[0]) / (unwrapped - p[0]);
+                d += 'L' + x(edge) + ' ' + y(lat) + 'M' + x(-edge) + ' ' + y(lat);
+            } else if (Math.abs(q[0] - p[0]) > 90 || (Math.abs(p[1]) > 89 && Math.abs(q[1]) > 89)) {
+                var pole = p[1] > 0 ? 90 : -90;
+                d += 'L' + x(p[0]) + ' ' + y(pole) + 'M' + x(q[0]) + ' ' + y(pole);
+            }
+            d += 'L' + x(q[0]) + ' ' + y(q[1]);
+        }
+        return d;
+    }
+    function svg(name, attributes) {
+        var element = document.createElementNS('http://www.w3.org/2000/svg', name);
+        Object.keys(attributes).forEach(function (key) {
+            element.setAttribute(key, attributes[key]);
+        });
+        return element;
+    }
+
+    // The results as a table with named columns, and their routes on the map: the pair's, or
+    // a file's first ones.
+    function showResults(job) {
+        resultsBody.textContent = '';
+        routes.textContent = '';
+        if (!job.results.length) {
+            return;
+        }
+        var listed = job.results.slice(0, tableRowsMax);
+        var labels = ['From', 'To', 'Miles', 'Nautical miles', 'Kilometres', 'Course'];
+        listed.forEach(function (r) {
+            var row = resultsBody.insertRow();
+            [r.from.join(' '), r.to.join(' '), r.miles, r.nauticalMiles, r.kilometres, r.course + '°']
+                .forEach(function (text, i) {
+                    var cell = row.insertCell();
+                    cell.textContent = text;
+                    cell.dataset.label = labels[i];
+                });
+        });
+        var total = job.mode === 'pair' ? 1 : job.resultCount;
+        resultsCaption.textContent = job.mode === 'pair' ? 'The pair' :
+            listed.length < total ? 'The first ' + counted(listed.length, 'result', 'results') + ' of ' +
+                total.toLocaleString('en') : counted(total, 'result', 'results');
+        var drawn = job.results.slice(0, mapRoutesMax);
+        drawn.forEach(function (r) {
+            var points = routePoints(r);
+            var start = points[0];
+            routes.appendChild(svg('path', {'class': 'route', d: mapPath(points)}));
+            // The course: an arrow along the route's first degree.
+            var ahead = points[Math.min(points.length - 1, 3)];
+            if (Math.abs(ahead[0] - start[0]) < 180) {
+                routes.appendChild(svg('path', {'class': 'route', d: mapPath([start, ahead]),
+                    'marker-end': 'url(#arrow)'}));
+            }
+            routes.appendChild(svg('circle', {'class': 'start', cx: (start[0] + 180).toFixed(2),
+                cy: (90 - start[1]).toFixed(2), r: 1.8}));
+        });
+        if (drawn.length === 1) {
+            var label = svg('text', {x: Math.min(330, drawn.length && routePoints(drawn[0])[0][0] + 184).toFixed(1),
+                y: Math.max(8, 90 - routePoints(drawn[0])[0][1] - 3).toFixed(1)});
+            label.textContent = drawn[0].course + '°';
+            routes.appendChild(label);
+        }
+        var first = drawn[0];
+        mapCaption.textContent = (drawn.length === 1 ? 'The great-circle route from ' + first.from.join(' ') +
+            ' to ' + first.to.join(' ') + ', its start marked with a dot and its course, ' + first.course +
+            '°, with an arrow' : 'The great-circle routes of the first ' + counted(drawn.length, 'result', 'results') +
+            ', each start marked with a dot and an arrow along its course') +
+            ', on a map of the world (Natural Earth\u2019s land, longitude across, latitude up).';
+        resultsBox.hidden = false;
     }
 
     // Tokens pasted or typed into one field: four fill the four fields; two or three the

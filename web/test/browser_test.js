@@ -377,6 +377,52 @@ async function main() {
             `the transcript is ${region && region.role} ${JSON.stringify(region && region.name)} to a reader`);
         passed('the page: four or five tokens pasted into a field, as the program takes them; the result in words');
 
+        // The results in a table with named columns, and their routes on the map, drawn from the
+        // program's own points: a route along the equator stays on it; one across the 180th
+        // meridian leaves the map at its edge and comes back at the other.
+        const routeFile = Buffer.from('302513N 0180655E 321255N 0153155E\n000000N 0000000E 000000N 0900000E\n' +
+            '000000N 1700000E 100000N 1700000W\n500000N 0000000E 500000N 0900000E\n302513N 0180655E 3212\n');
+        const routePath = path.join(work, 'routes-map.txt');
+        fs.writeFileSync(routePath, routeFile);
+        await ranBy(page, async () => (await page.$('#file')).uploadFile(routePath));
+        const drawn = await page.evaluate(() => ({
+            heads: Array.from(document.querySelectorAll('#results-table th'), (th) => th.textContent),
+            rows: Array.from(document.querySelectorAll('#results-table tbody tr'),
+                (tr) => Array.from(tr.cells, (td) => td.textContent)),
+            caption: document.getElementById('results-caption').textContent,
+            routes: Array.from(document.querySelectorAll('#routes path.route:not([marker-end])'), (p) => p.getAttribute('d')),
+            arrows: document.querySelectorAll('#routes path[marker-end]').length,
+            starts: Array.from(document.querySelectorAll('#routes circle'), (c) => [Number(c.getAttribute('cx')), Number(c.getAttribute('cy'))]),
+            mapName: document.getElementById('map').getAttribute('aria-labelledby'),
+            // Land and sea at places on both sides of the 180th meridian and between.
+            land: [[-175, 66], [170, 66], [10, 25], [-150, 0], [-40, 30], [175, 30]].map(([lon, lat]) =>
+                document.querySelector('#map .land').isPointInFill(new DOMPoint(lon + 180, 90 - lat))),
+        }));
+        check(drawn.land.join() === 'true,true,true,false,false,false', `land and sea on the map: ${drawn.land}`);
+        const routeNative = runNative(['routes-map.txt'], [['routes-map.txt', routeFile]]).stdout.toString('latin1')
+            .split('\n').filter((line) => /\xf8$/.test(line)).map((line) => line.replace(/\xf8$/, '°').split(/ +/));
+        check(drawn.heads.join() === 'From,To,Miles,Nautical miles,Kilometres,Course', `the table's columns: ${drawn.heads}`);
+        check(JSON.stringify(drawn.rows) === JSON.stringify(routeNative.map((f) => [`${f[0]} ${f[1]}`, `${f[2]} ${f[3]}`, ...f.slice(4)])) &&
+            drawn.caption === '4 results', `the table: ${drawn.caption} ${JSON.stringify(drawn.rows)}`);
+        const pathPoints = (d) => d.split(/(?=[ML])/).map((part) => [part[0], ...part.slice(1).split(' ').map(Number)]);
+        const [first, equator, across, arc] = drawn.routes.map(pathPoints);
+        const near = (a, b) => Math.abs(a - b) < 0.02;
+        const at = (point, lon, lat) => near(point[1], lon + 180) && near(point[2], 90 - lat);
+        check(drawn.routes.length === 4 && drawn.arrows === 4 && drawn.starts.length === 4, `${drawn.routes.length} routes drawn`);
+        // Along the fiftieth parallel's great circle, the route climbs past 59 degrees north.
+        check(arc && Math.min(...arc.map((p) => p[2])) < 90 - 59, `the great circle from 50N 0E to 50N 90E: ${drawn.routes[3]}`);
+        check(first && at(first[0], 18 + 6 / 60 + 55 / 3600, 30 + 25 / 60 + 13 / 3600) &&
+            at(first[first.length - 1], 15 + 31 / 60 + 55 / 3600, 32 + 12 / 60 + 55 / 3600) &&
+            near(drawn.starts[0][0], first[0][1]) && near(drawn.starts[0][1], first[0][2]),
+        `the first route is not drawn between its points: ${drawn.routes[0] && drawn.routes[0].slice(0, 80)}`);
+        check(equator && equator.length > 2 && equator.every((p) => near(p[2], 90)) && at(equator[equator.length - 1], 90, 0),
+            `the route along the equator: ${drawn.routes[1] && drawn.routes[1].slice(0, 120)}`);
+        const moves = across ? across.filter((p) => p[0] === 'M') : [];
+        check(moves.length === 2 && near(moves[1][1], 0) && across.some((p) => p[0] === 'L' && near(p[1], 360)) &&
+            at(across[across.length - 1], -170, 10), `the route across the 180th meridian: ${drawn.routes[2]}`);
+        check(drawn.mapName === 'map-caption', 'the map has no name');
+        passed('the page: the results in a table, their routes drawn on the map from the program\'s points');
+
         // A refused pair marks the field the program refuses, and says so.
         await page.reload();
         for (const [field, text] of [['#lat1', '302513N'], ['#lon1', '0180655E'], ['#lat2', '3212X5N'], ['#lon2', '0153155E']]) {
@@ -481,6 +527,7 @@ async function main() {
                         placeholder: contrast(getComputedStyle(field, '::placeholder').color,
                             getComputedStyle(field).backgroundColor),
                         wide: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+                        named: getComputedStyle(document.querySelector('#results-table td'), '::before').content,
                     };
                 }, axeSource);
                 const where = `${scheme}, ${width} px`;
@@ -488,6 +535,7 @@ async function main() {
                 check(seen.ring >= 3, `the focus ring, ${where}: ${seen.ring.toFixed(2)}:1`);
                 check(seen.placeholder >= 4.5, `the placeholders, ${where}: ${seen.placeholder.toFixed(2)}:1`);
                 check(seen.wide <= 0, `${where}: the page scrolls ${seen.wide} px sideways`);
+                check(width > 380 || seen.named === '"From: "', `${where}: a result's values are not named (${seen.named})`);
             }
         }
         await page.emulateMediaFeatures([]);
