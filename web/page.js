@@ -55,7 +55,7 @@
     // run's lines, result lines and messages. The page's own: options.lines hands onWrite the
     // blocks only up to that many lines, and options.save ('stdout', 'stderr', or 'utf8': both
     // streams as the page shows them) keeps only that save, as the Blob saved, and hands onWrite
-    // nothing.
+    // nothing; with options.stream, it hands onWrite that save's bytes (as fd 1) and keeps none.
     function run(args, files, options) {
         options = options || {};
         var blocks = [];
@@ -70,7 +70,8 @@
         }
         return compiledModule().then(function (module) {
             var job = {module: module, args: argv, files: entries, blobs: Boolean(options.blobs),
-                keepBytes: options.keepBytes, lines: options.lines, save: options.save};
+                keepBytes: options.keepBytes, lines: options.lines, save: options.save,
+                stream: Boolean(options.stream)};
             return inWorker(job, options, function (message, resolve) {
                 if (message.type === 'exit') {
                     var of = function (fd) {
@@ -678,8 +679,34 @@
             URL.revokeObjectURL(link.href);
         }, 60000);
     }
-    // A save: from what the run kept, or from the program run again into the save alone. Its
-    // button says it is busy; the status line says when a save fails.
+    // A save the program writes as it runs again, straight into a file the user chooses, as it
+    // comes: the page holds none of it. The writes go in order, each after the one before.
+    function streamedSave(job, kind, name) {
+        return window.showSaveFilePicker({suggestedName: name}).then(function (handle) {
+            return handle.createWritable();
+        }).then(function (file) {
+            var written = Promise.resolve();
+            return run(job.args, job.files, {keep: false, save: kind, stream: true,
+                onWrite: function (fd, bytes) {
+                    written = written.then(function () {
+                        return file.write(bytes);
+                    });
+                }}).then(function () {
+                return written;
+            }).then(function () {
+                return file.close();
+            }, function (error) {
+                return file.abort().then(function () {
+                    throw error;
+                });
+            });
+        });
+    }
+
+    // A save: from what the run kept; or from the program run again into the save alone,
+    // written as it comes where the browser lets the page write a file it is given, else kept
+    // as a Blob (which the browser may hold on disk) and downloaded. Its button says it is busy;
+    // the status line says when a save fails.
     function saveRun(kind, button, name) {
         var job = current;
         var kept = job.blobs && {stdout: job.blobs.stdout, stderr: job.blobs.stderr}[kind];
@@ -689,14 +716,17 @@
         }
         button.disabled = true;
         button.setAttribute('aria-busy', 'true');
-        var made = kind === 'utf8' && job.blobs ? utf8Text(job.blobs.output) :
-            run(job.args, job.files, {keep: false, save: kind}).then(function (ran) {
-                return ran.saved;
-            });
-        made.then(function (blob) {
+        var made = kind === 'utf8' && job.blobs ? utf8Text(job.blobs.output).then(function (blob) {
             save(blob, name);
-        }, function (error) {
-            status.textContent = 'The save failed: ' + error.message;
+        }) : window.showSaveFilePicker ? streamedSave(job, kind, name) :
+            run(job.args, job.files, {keep: false, save: kind}).then(function (ran) {
+                save(ran.saved, name);
+            });
+        made.catch(function (error) {
+            // A choice of file the user cancelled is no failure.
+            if (error.name !== 'AbortError') {
+                status.textContent = 'The save failed: ' + error.message;
+            }
         }).then(function () {
             button.disabled = false;
             button.removeAttribute('aria-busy');

@@ -99,7 +99,7 @@ TarvekCounts.prototype.push = function (fd, bytes) {
 // One run. job.blobs keeps each stream as Blobs for the saves, while the output is at most
 // job.keepBytes; job.lines posts the output only up to that many lines; job.save ('stdout',
 // 'stderr' or 'utf8', both streams as the page shows them) keeps only that save, and posts no
-// output.
+// output, or with job.stream posts that save's bytes as they come and keeps nothing.
 function tarvekRunJob(job) {
     var reported = 0;
     // A file with many bad lines makes a write for each message: the blocks are copied into
@@ -131,7 +131,13 @@ function tarvekRunJob(job) {
             return;
         }
         batch.set(bytes, used);
-        blocks.push(fd, used, used + bytes.length);
+        // A streamed save is one stream: its writes join into one block a batch, so that the
+        // file it goes to gets a few large writes, not one for each message.
+        if (job.stream && blocks.length) {
+            blocks[blocks.length - 1] = used + bytes.length;
+        } else {
+            blocks.push(fd, used, used + bytes.length);
+        }
         used += bytes.length;
     }
     tarvekRunModule(createTarvek, job.module, job.args, job.files, {
@@ -147,10 +153,12 @@ function tarvekRunJob(job) {
                     kept[fd].push(bytes);
                 }
             }
-            if (converter) {
-                saved.push(converter.push(bytes));
-            } else if (saved && (fd === 1) === (job.save === 'stdout')) {
-                saved.push(bytes);
+            var saving = converter ? converter.push(bytes) :
+                saved && (fd === 1) === (job.save === 'stdout') ? bytes : null;
+            if (saving && job.stream) {
+                post(1, saving);
+            } else if (saving) {
+                saved.push(saving);
             }
             if (!saved && (job.lines === undefined || linesBefore < job.lines)) {
                 post(fd, bytes);
@@ -168,7 +176,12 @@ function tarvekRunJob(job) {
         flush();
         var type = 'application/octet-stream';
         if (converter) {
-            saved.push(converter.end());
+            if (job.stream) {
+                post(1, converter.end());
+                flush();
+            } else {
+                saved.push(converter.end());
+            }
             type = 'text/plain;charset=utf-8';
         }
         self.postMessage({type: 'exit', status: status,

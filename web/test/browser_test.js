@@ -559,6 +559,9 @@ async function main() {
                 new MutationObserver(() => window.progressSeen.push(
                     document.getElementById('progress-text').textContent))
                     .observe(document.getElementById('progress-text'), {childList: true});
+                window.statusSeen = [];
+                new MutationObserver(() => window.statusSeen.push(document.getElementById('status').textContent))
+                    .observe(document.getElementById('status'), {childList: true});
             });
             const started = Date.now();
             const big = await ranBy(page, async () => (await page.$('#file')).uploadFile(path.resolve(millionPath)), 600000);
@@ -576,20 +579,55 @@ async function main() {
                 const [done, size] = text.split(' of ').map(parseFloat);
                 return done < size;
             }), `no progress shown while the file was read: ${progressSeen.join(', ')}`);
+            const statusSeen = await page.evaluate(() => window.statusSeen);
+            check(statusSeen.some((text) => /^Running: [1-9]0% of \d+ MB read\.$/.test(text)),
+                `no progress said in the live region: ${statusSeen.slice(0, 5).join(' | ')}`);
+            // Past what the page keeps, each save runs the program again: downloaded where the
+            // browser lets no page write a file it chooses, else written as it comes into the file
+            // (here a stand-in for the browser's, which keeps what it is given).
+            const base = path.basename(millionPath).replace(/\.[^.]*$/, '');
+            await page.evaluate(() => {
+                window.showSaveFilePicker = undefined;
+            });
             await page.click('#save-cp437');
-            const bigSaved = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '.out', 120);
+            const bigSaved = await downloaded(downloads, base + '.out', 120);
             check(bigSaved && sha256(bigSaved) === sha256(one.stdout),
                 `the million pairs saved: ${bigSaved ? bigSaved.length : 'no'} bytes, not the native program's ${one.stdout.length}`);
             await page.click('#save-messages');
-            const bigErr = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '.err', 120);
+            const bigErr = await downloaded(downloads, base + '.err', 120);
             check(bigErr && sha256(bigErr) === sha256(one.stderr),
                 `the million pairs' messages saved: ${bigErr ? bigErr.length : 'no'} bytes, not the native program's ${one.stderr.length}`);
-            await page.click('#save-utf8');
-            const bigUtf8 = await downloaded(downloads, path.basename(millionPath).replace(/\.[^.]*$/, '') + '-utf8.txt', 120);
+            const streamed = async (button) => {
+                await page.evaluate(() => {
+                    window.chosenFile = null;
+                    window.showSaveFilePicker = async ({suggestedName}) => ({
+                        createWritable: async () => {
+                            const parts = [];
+                            return {
+                                write: async (bytes) => parts.push(new Blob([bytes])),
+                                close: async () => {
+                                    window.chosenFile = {name: suggestedName, blob: new Blob(parts)};
+                                },
+                                abort: async () => {},
+                            };
+                        },
+                    });
+                });
+                await page.click(button);
+                await page.waitForFunction(() => window.chosenFile, {timeout: 120000});
+                return page.evaluate(async () => ({name: window.chosenFile.name, size: window.chosenFile.blob.size,
+                    sha256: Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', await window.chosenFile.blob.arrayBuffer())),
+                        (b) => b.toString(16).padStart(2, '0')).join('')}));
+            };
+            const bigStreamed = await streamed('#save-cp437');
+            check(bigStreamed.name === base + '.out' && bigStreamed.sha256 === sha256(one.stdout),
+                `the million pairs written as they come: ${bigStreamed.name}, ${bigStreamed.size} bytes, not the native program's`);
+            const bigUtf8 = await streamed('#save-utf8');
             const bigJoined = runNative([path.resolve(millionPath)], [], {joined: true, env: {TARVEK_THREADS: '1'}});
-            check(bigUtf8 && bigUtf8.toString('utf8') === displayed(bigJoined.stdout).replace(/\x07/g, ''),
-                `the million pairs saved as UTF-8: ${bigUtf8 ? bigUtf8.length : 'no'} bytes, not as the page shows them`);
-            passed('the page: a million pairs chosen, read with progress shown, its three saves run again as the native program writes them');
+            const bigShown = Buffer.from(displayed(bigJoined.stdout).replace(/\x07/g, ''), 'utf8');
+            check(bigUtf8.name === base + '-utf8.txt' && bigUtf8.sha256 === sha256(bigShown),
+                `the million pairs written as UTF-8: ${bigUtf8.size} bytes, not the ${bigShown.length} the page shows`);
+            passed('the page: a million pairs chosen, read with progress shown, its saves run again, downloaded and written as they come');
             console.log(`a million pairs: ${seconds.toFixed(2)} s in the page (chosen, read, shown), ` +
                 `${one.seconds.toFixed(2)} s native on one thread (${(seconds / one.seconds).toFixed(1)}x), ` +
                 `${all.seconds.toFixed(2)} s native on every CPU`);
