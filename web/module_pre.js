@@ -10,38 +10,46 @@ Module['quit'] = function (status, toThrow) {
 };
 Module['preRun'] = [function () {
     var run = Module['tarvekRun'];
-    FS.mkdir('/work');
-    FS.chdir('/work');
+    try {
+        FS.mkdir('/work');
+        FS.chdir('/work');
+
+        // Standard output and standard error are one device, as after 2>&1 to a pipe: the
+        // program then writes each message between whole result lines, so the order of the
+        // writes is the order a terminal shows. Which stream wrote a block is its descriptor.
+        var streams = FS.makedev(64, 0);
+        FS.registerDevice(streams, {
+            read: function () {
+                return 0;
+            },
+            write: function (stream, buffer, offset, length) {
+                // A view of the module's memory, valid during the call: the caller copies what
+                // it keeps.
+                run.write(stream.fd, new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length));
+                return length;
+            },
+        });
+        FS.mkdev('/dev/streams', streams);
+        FS.symlink('/dev/null', '/dev/stdin');
+        FS.open('/dev/stdin', 0);
+        FS.open('/dev/streams', 1);
+        FS.open('/dev/streams', 1);
+    } catch (error) {
+        Module['tarvekSetupError'] = new Error('cannot set up the run: ' + error);
+        return;
+    }
+
+    // A file the file system refuses (no name, a path through a file, a name the run's own
+    // devices hold) is left out: the program then says it cannot open it, as it would on a
+    // disk that refused the name.
+    Module['tarvekUnmade'] = [];
     run.files.forEach(function (entry) {
         try {
             tarvekAddFile(entry[0], entry[1], run.read);
         } catch (error) {
-            // main does not run: the run ends with this.
-            Module['tarvekSetupError'] = Module['tarvekSetupError'] ||
-                new Error('cannot make the file ' + JSON.stringify(entry[0]));
+            Module['tarvekUnmade'].push(entry[0]);
         }
     });
-
-    // Standard output and standard error are one device, as after 2>&1 to a pipe: the program
-    // then writes each message between whole result lines, so the order of the writes is the
-    // order a terminal shows. Which stream wrote a block is its descriptor.
-    var streams = FS.makedev(64, 0);
-    FS.registerDevice(streams, {
-        read: function () {
-            return 0;
-        },
-        write: function (stream, buffer, offset, length) {
-            // A view of the module's memory, valid during the call: the caller copies what it
-            // keeps.
-            run.write(stream.fd, new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length));
-            return length;
-        },
-    });
-    FS.mkdev('/dev/streams', streams);
-    FS.symlink('/dev/null', '/dev/stdin');
-    FS.open('/dev/stdin', 0);
-    FS.open('/dev/streams', 1);
-    FS.open('/dev/streams', 1);
 }];
 
 // Puts one file of the run at name (relative to the working directory), read in place: the
@@ -49,6 +57,9 @@ Module['preRun'] = [function () {
 // read(position, size) hears how far the program has read.
 function tarvekAddFile(name, data, read) {
     var path = name.charAt(0) === '/' ? name : FS.cwd() + '/' + name;
+    if (name === '' || FS.analyzePath(path).exists) {
+        throw new Error('refused');
+    }
     var slash = path.lastIndexOf('/');
     if (slash > 0) {
         FS.mkdirTree(path.slice(0, slash));
@@ -67,15 +78,23 @@ function tarvekAddFile(name, data, read) {
         var windowBytes = 1 << 22;
         var windowStart = 0;
         var held = new Uint8Array(0);
+        // A file changed or deleted since it was chosen, or a folder, fails to read: the
+        // program gets a read error, as from a disk.
+        var readPiece = function (start, end) {
+            try {
+                return new Uint8Array(reader.readAsArrayBuffer(data.slice(start, end)));
+            } catch (error) {
+                throw new FS.ErrnoError(29 /* EIO */);
+            }
+        };
         readBytes = function (stream, buffer, offset, length, position) {
             var end = Math.min(size, position + length);
             if (end <= position) {
                 return 0;
             }
             if (position < windowStart || end > windowStart + held.length) {
+                held = readPiece(position, Math.min(size, position + Math.max(length, windowBytes)));
                 windowStart = position;
-                held = new Uint8Array(reader.readAsArrayBuffer(
-                    data.slice(position, Math.min(size, position + Math.max(length, windowBytes)))));
             }
             var piece = held.subarray(position - windowStart, end - windowStart);
             new Uint8Array(buffer.buffer, buffer.byteOffset + offset, piece.length).set(piece);
