@@ -25,12 +25,18 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (Debian: dpkg-dev) derives the library dependencies from the program itself.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps (Debian: dpkg-dev) derives the library dependencies from the program itself
+# (debian_depends.cmake), for Linux.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 find_program(TARVEK_DPKG_ARCHITECTURE dpkg-architecture)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    get_target_property(program_dir tarvek BINARY_DIR)
+    set(CPACK_TARVEK_PROGRAM "${program_dir}/tarvek")
+    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/debian_depends.cmake)
+endif()
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARVEK_DPKG_ARCHITECTURE)
     # The package is for the target, not for this machine: dpkg's name of the target, and the
-    # dependencies found among the target's libraries (cross_depends.cmake).
+    # dependencies found among the target's libraries.
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_CXX_COMPILER}"
             ${TARVEK_DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
@@ -40,11 +46,6 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARVEK_DPKG_A
         OUTPUT_VARIABLE target_libc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     get_filename_component(target_library_dir "${target_libc}" DIRECTORY)
     file(REAL_PATH "${target_library_dir}" CPACK_TARVEK_TARGET_LIBRARY_DIR)
-    get_target_property(program_dir tarvek BINARY_DIR)
-    set(CPACK_TARVEK_PROGRAM "${program_dir}/tarvek")
-    set(CPACK_TARVEK_OBJDUMP "${CMAKE_OBJDUMP}")
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross_depends.cmake)
 endif()
 
 set(CPACK_PRE_BUILD_SCRIPTS

@@ -1,5 +1,6 @@
 // Which vector kernel a batch takes: the widest this build and CPU run, or the one a test
 // forces. The program never takes avx2x8: where AVX-512 is missing, four lanes are as quick.
+#include "geo/vector_library.hpp"
 #include "geo/vector_math.hpp"
 #include "geo/vector_solution.hpp"
 
@@ -31,9 +32,10 @@ bool vector_kernel_runs(VectorKernel kernel) {
 #if TARVEK_X86_VECTORS
     case VectorKernel::avx2:
     case VectorKernel::avx2x8:
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx2") != 0 && vector_library_found();
     case VectorKernel::avx512:
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
+               vector_library_found();
 #else
     case VectorKernel::avx2:
     case VectorKernel::avx2x8:

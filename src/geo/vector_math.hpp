@@ -15,30 +15,25 @@
 
 #include <immintrin.h>
 
+#include "geo/vector_library.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace tarvek {
 
-// The vector functions of the math library, in the vector ABI's names.
-extern "C" {
-__m512d _ZGVeN8v_sin(__m512d);
-__m512d _ZGVeN8v_cos(__m512d);
-__m512d _ZGVeN8v_tan(__m512d);
-__m512d _ZGVeN8v_atan(__m512d);
-__m512d _ZGVeN8v_acos(__m512d);
-__m256d _ZGVdN4v_sin(__m256d);
-__m256d _ZGVdN4v_cos(__m256d);
-__m256d _ZGVdN4v_tan(__m256d);
-__m256d _ZGVdN4v_atan(__m256d);
-__m256d _ZGVdN4v_acos(__m256d);
+// One of the library's functions on one vector of its own type; only kernels that
+// vector_kernel_runs lets run call it, after vector_library_found.
+template <typename Native>
+[[gnu::always_inline]] static inline Native call(VectorEntry entry, Native x) {
+    return reinterpret_cast<Native (*)(Native)>(entry)(x);
 }
 
 // A kernel's functions take and give its vectors in registers; internal linkage keeps each
 // kernel's copies to its own file.
-#define TARVEK_VECTOR_FUNCTION(name, function, native)                                             \
+#define TARVEK_VECTOR_FUNCTION(name, entry, native)                                                \
     [[gnu::always_inline]] static doubles name(doubles x) {                                        \
-        return (doubles)function((native)x);                                                       \
+        return (doubles)call<native>(vector_library.entry, (native)x);                             \
     }
 
 // What every kernel's vectors do alike, in the kernel's own instructions. A scalar operand of
@@ -67,11 +62,11 @@ struct Avx512Math {
     using masks = std::int64_t __attribute__((vector_size(64)));
     using words = std::uint64_t __attribute__((vector_size(64)));
     TARVEK_LANE_OPERATIONS
-    TARVEK_VECTOR_FUNCTION(sin, _ZGVeN8v_sin, __m512d)
-    TARVEK_VECTOR_FUNCTION(cos, _ZGVeN8v_cos, __m512d)
-    TARVEK_VECTOR_FUNCTION(tan, _ZGVeN8v_tan, __m512d)
-    TARVEK_VECTOR_FUNCTION(atan, _ZGVeN8v_atan, __m512d)
-    TARVEK_VECTOR_FUNCTION(acos, _ZGVeN8v_acos, __m512d)
+    TARVEK_VECTOR_FUNCTION(sin, sin8, __m512d)
+    TARVEK_VECTOR_FUNCTION(cos, cos8, __m512d)
+    TARVEK_VECTOR_FUNCTION(tan, tan8, __m512d)
+    TARVEK_VECTOR_FUNCTION(atan, atan8, __m512d)
+    TARVEK_VECTOR_FUNCTION(acos, acos8, __m512d)
     // The masked forms: g++ 12 warns of the unmasked ones' undefined source.
     [[gnu::always_inline]] static doubles trunc(doubles x) {
         return (doubles)_mm512_maskz_roundscale_pd(0xFF, (__m512d)x, toward_zero);
@@ -99,11 +94,11 @@ struct Avx2Math {
     using masks = std::int64_t __attribute__((vector_size(32)));
     using words = std::uint64_t __attribute__((vector_size(32)));
     TARVEK_LANE_OPERATIONS
-    TARVEK_VECTOR_FUNCTION(sin, _ZGVdN4v_sin, __m256d)
-    TARVEK_VECTOR_FUNCTION(cos, _ZGVdN4v_cos, __m256d)
-    TARVEK_VECTOR_FUNCTION(tan, _ZGVdN4v_tan, __m256d)
-    TARVEK_VECTOR_FUNCTION(atan, _ZGVdN4v_atan, __m256d)
-    TARVEK_VECTOR_FUNCTION(acos, _ZGVdN4v_acos, __m256d)
+    TARVEK_VECTOR_FUNCTION(sin, sin4, __m256d)
+    TARVEK_VECTOR_FUNCTION(cos, cos4, __m256d)
+    TARVEK_VECTOR_FUNCTION(tan, tan4, __m256d)
+    TARVEK_VECTOR_FUNCTION(atan, atan4, __m256d)
+    TARVEK_VECTOR_FUNCTION(acos, acos4, __m256d)
     [[gnu::always_inline]] static doubles trunc(doubles x) {
         return (doubles)_mm256_round_pd((__m256d)x, toward_zero);
     }
@@ -145,19 +140,19 @@ struct Avx2x8Math {
         return __builtin_shufflevector((half)low, (half)high, 0, 1, 2, 3, 4, 5, 6, 7);
     }
     [[gnu::always_inline]] static doubles sin(doubles x) {
-        return join(_ZGVdN4v_sin(low(x)), _ZGVdN4v_sin(high(x)));
+        return join(call(vector_library.sin4, low(x)), call(vector_library.sin4, high(x)));
     }
     [[gnu::always_inline]] static doubles cos(doubles x) {
-        return join(_ZGVdN4v_cos(low(x)), _ZGVdN4v_cos(high(x)));
+        return join(call(vector_library.cos4, low(x)), call(vector_library.cos4, high(x)));
     }
     [[gnu::always_inline]] static doubles tan(doubles x) {
-        return join(_ZGVdN4v_tan(low(x)), _ZGVdN4v_tan(high(x)));
+        return join(call(vector_library.tan4, low(x)), call(vector_library.tan4, high(x)));
     }
     [[gnu::always_inline]] static doubles atan(doubles x) {
-        return join(_ZGVdN4v_atan(low(x)), _ZGVdN4v_atan(high(x)));
+        return join(call(vector_library.atan4, low(x)), call(vector_library.atan4, high(x)));
     }
     [[gnu::always_inline]] static doubles acos(doubles x) {
-        return join(_ZGVdN4v_acos(low(x)), _ZGVdN4v_acos(high(x)));
+        return join(call(vector_library.acos4, low(x)), call(vector_library.acos4, high(x)));
     }
     [[gnu::always_inline]] static doubles trunc(doubles x) {
         return join(_mm256_round_pd(low(x), toward_zero), _mm256_round_pd(high(x), toward_zero));
