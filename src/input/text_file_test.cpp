@@ -3,6 +3,7 @@
 #include "support/dos_text.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,10 +20,11 @@ namespace {
 // Writes bytes to a temporary file and reads it back with a 160-byte buffer, piece by piece as
 // read_line hands them out, or in_place as read_piece_in_place does, each of its length.
 std::vector<std::string> read_pieces(const std::string& bytes, bool in_place) {
-    // Tests run as parallel processes: one file name per test.
+    // Tests run as parallel processes, and builds side by side (the mutation leg's copies of
+    // the tree) run the same tests at once: one file name per process and call.
     static int serial = 0;
     const auto path = std::filesystem::temp_directory_path() /
-                      ("tarvek_text_file_" +
+                      ("tarvek_text_file_" + std::to_string(getpid()) + "_" +
                        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
                        std::to_string(++serial));
     std::ofstream(path, std::ios::binary) << bytes;
