@@ -14,19 +14,15 @@
 namespace tarvek {
 namespace {
 
-// line as the reader hands it over: where it lies in the reader's block, in scan_buffer_bytes
-// or just room for it, with the bytes of the lines after it behind it, mostly token
-// characters, which only its length keeps out of the line; or in a line buffer, with a
-// terminating zero behind it.
+// line as the reader hands it over: at the start of a buffer of scan_buffer_bytes, or just
+// room for it, with its terminating zero behind it and bytes of earlier lines after that,
+// mostly token characters, which only the zero keeps out of the line.
 std::vector<char> laid_out(const std::string& line, std::mt19937& random) {
     std::vector<char> buffer(std::max(line.size() + 1, scan_buffer_bytes));
     std::memcpy(buffer.data(), line.data(), line.size());
+    buffer[line.size()] = '\0';
     const char stale[] = "0123456789NSEW:ab";
-    std::size_t at = line.size();
-    if (random() % 2 == 0) {
-        buffer[at++] = '\0';
-    }
-    for (; at < buffer.size(); ++at) {
+    for (std::size_t at = line.size() + 1; at < buffer.size(); ++at) {
         buffer[at] =
             random() % 4 == 0 ? static_cast<char>(random()) : stale[random() % (sizeof stale - 1)];
     }
