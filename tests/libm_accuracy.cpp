@@ -1,7 +1,9 @@
 // Measures the double sin, cos, tan, atan and acos of the math library, in ulps, on the
 // arguments the fast solution and the course give them: exhaustively on every admitted latitude
 // and longitude in the shapes below, and on random pairs (default 200,000); the scalar
-// functions, and the vector functions of each kernel this machine runs (vector_solution.hpp).
+// functions as the course calls them (g++ takes a sine and a cosine of one angle from one sincos
+// where the C library has it), and the vector functions of each kernel this machine runs
+// (vector_solution.hpp).
 // The error bounds of the fast solution and of the course's certificate take each to return
 // f(x + p)(1 + q) with |p| <= 2^-60 and |q| within 16 ulps (fast_solution.hpp,
 // course_certificate.hpp), and sin and atan to keep a zero exact; the program fails when the

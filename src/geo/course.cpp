@@ -50,13 +50,14 @@ double formula_course(double lon1, double lon2, const CourseAngles& g, const Cou
     return course;
 }
 
+} // namespace
+
 // The one place the terms are computed: the fast distance's bound takes them to be the very
-// doubles the course uses.
+// doubles the course uses. g++ takes the sine and cosine of one angle from one sincos where the
+// C library has it.
 CourseTerms course_terms(const CourseAngles& g) {
     return {std::tan(g.h), std::sin(g.s), std::cos(g.s), std::sin(g.d), std::cos(g.d)};
 }
-
-} // namespace
 
 CourseAngles course_angles(double lat1, double lon1, double lat2, double lon2) {
     bool crossed = false;

@@ -64,6 +64,9 @@ struct CourseTerms {
     double cos_d;
 };
 
+// The course's terms of those angles; the tests measure the math library's functions through it.
+CourseTerms course_terms(const CourseAngles& g);
+
 // Initial course in degrees from point 1 to point 2; arguments in radians. When terms is given,
 // it is filled with the course's terms, also on the meridians where the course itself needs
 // none; the course is the same either way.

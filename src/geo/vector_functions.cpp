@@ -1,4 +1,5 @@
 // The math library's functions through each kernel, for the tests of their accuracy.
+#include "geo/geo.hpp"
 #include "geo/scalar_math.hpp"
 #include "geo/vector_kernel_entries.hpp"
 #include "geo/vector_solution.hpp"
@@ -9,14 +10,19 @@
 namespace tarvek {
 namespace {
 
+// sin, cos and tan as the course takes them.
+CourseTerms terms_of(double x) {
+    return course_terms({0.0, false, x, x, x});
+}
+
 double scalar_function(VectorFunction function, double x) {
     switch (function) {
     case VectorFunction::sin:
-        return std::sin(x);
+        return terms_of(x).sin_s;
     case VectorFunction::cos:
-        return std::cos(x);
+        return terms_of(x).cos_s;
     case VectorFunction::tan:
-        return std::tan(x);
+        return terms_of(x).tan_h;
     case VectorFunction::atan:
         return std::atan(x);
     case VectorFunction::acos:

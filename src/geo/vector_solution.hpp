@@ -69,7 +69,7 @@ enum class VectorFunction : unsigned char {
 
 // Applies kernel's function to the count values of x, into y: for the tests of the math
 // library's accuracy and of each kernel's instructions. The scalar kernel's are the scalar
-// functions.
+// functions, its sin, cos and tan as the course takes them (course_terms).
 void vector_function(VectorKernel kernel, VectorFunction function, const double* x, double* y,
                      std::size_t count);
 
