@@ -107,7 +107,9 @@ template <typename Math>
     return {opposite | one_meridian, Math::select(due_north, 360.0, 180.0)};
 }
 
-// The course's functions, from the kernel's vector functions.
+// The course's functions, from the kernel's vector functions. A sine and a cosine of each
+// angle, not one sincos: the library's only vector sincos writes each lane's two values through
+// an address of the lane's own, and costs more than the two calls it would replace.
 template <typename Math> struct TermLanes {
     typename Math::doubles tan_h;
     typename Math::doubles sin_s;
