@@ -8,6 +8,7 @@
 #include "line/result_line.hpp"
 #include "line/usual_fields.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,30 @@ namespace {
 constexpr std::uint64_t ten_thousands_multiplier = 109951163;
 static_assert(fixed1_detail::quotient_by_product(ten_thousands_multiplier, 40, 10000, 10000000,
                                                  64));
+
+// Adding 2^52 to a double from 0 below 2^51 rounds it to a whole number: the doubles from
+// 2^52 up to 2^53 are the whole numbers, so the sum is the one nearest (ties to even), and
+// its bits are 2^52's and the number's. The scalar way's whole number and its fraction above a
+// half give the same; the edges, in double arithmetic as the kernels do it.
+constexpr double round_by_sum = 0x1p52;
+constexpr bool rounds_as_short_field(double scaled) {
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    const double sum = scaled + round_by_sum;
+    const double away = scaled - (sum - round_by_sum);
+    return (fraction == 0.5) == (away == 0.5 || away == -0.5) &&
+           (fraction == 0.5 ||
+            std::bit_cast<std::int64_t>(sum) - std::bit_cast<std::int64_t>(round_by_sum) ==
+                whole + (fraction > 0.5 ? 1 : 0));
+}
+static_assert(rounds_as_short_field(0.0) && rounds_as_short_field(0.5) &&
+              rounds_as_short_field(1.5) && rounds_as_short_field(2.5) &&
+              rounds_as_short_field(0x1.fffffffffffffp-2) &&
+              rounds_as_short_field(0x1.0000000000001p-1) &&
+              rounds_as_short_field(0x1.fffffffffffffp-1) && rounds_as_short_field(0x1p-1074) &&
+              rounds_as_short_field(9999989.5) && rounds_as_short_field(9999989.499999998) &&
+              rounds_as_short_field(9999989.500000002) && rounds_as_short_field(9999990.0) &&
+              rounds_as_short_field(0x1.fffffffffffffp50));
 
 // What a kernel's integers need beyond the lanes' arithmetic: the product of the low 32 bits
 // of each 64-bit lane, each result's four 64-bit lanes as one AVX2 vector, and a bit of each
@@ -115,21 +140,24 @@ template <typename Math>
         return vector_fields<Avx2Math>(Lanes::low(value), fields) |
                vector_fields<Avx2Math>(Lanes::high(value), fields + 1) << 4;
     } else {
-        // The course's field holds 5 columns: below 10^4 tenths.
-        alignas(64) constexpr std::int64_t limits[8] = {10000000, 10000000, 10000000, 10000,
-                                                        10000000, 10000000, 10000000, 10000};
-        Longs limit;
+        // The course's field holds 5 columns: below 10^4 tenths, ten times the value below
+        // 9999.5 (which is a tie).
+        alignas(64) constexpr double limits[8] = {1e7, 1e7, 1e7, 9999.5, 1e7, 1e7, 1e7, 9999.5};
+        Doubles limit;
         std::memcpy(&limit, limits, sizeof limit);
-        // Not negative (negative zero neither) and below 999999.0; NaN fails.
-        const Longs small = ((Longs)value >= 0) & (value < 999999.0);
+        // Not negative (negative zero neither) and below 999999.0, nor NaN: as unsigned
+        // integers the bits of the doubles from +0.0 up keep their order, and a sign bit or a
+        // NaN's exponent puts them above.
+        const Longs small = (Longs)((Words)value < std::bit_cast<std::uint64_t>(999999.0));
         const Doubles scaled = (Doubles)((Longs)value & small) * 10;
-        const Doubles whole = Math::trunc(scaled);
-        const Doubles fraction = scaled - whole;
-        // The bits of a whole number below 2^52 from its double: 2^52 added, its bits are
-        // 2^52's and the number's. One more where the fraction is above a half (masks are -1).
-        const Longs tenths =
-            (((Longs)(whole + 0x1p52)) ^ 0x4330000000000000) - (Longs)(fraction > 0.5);
-        const Longs good = small & (Longs)(fraction != 0.5) & (tenths < limit);
+        // short_field_tenths' whole number and one more where the fraction is above a half is
+        // the whole number nearest scaled, which adding 2^52 rounds it to (round_by_sum).
+        const Doubles sum = scaled + round_by_sum;
+        const Longs tenths = (Longs)sum ^ std::bit_cast<std::int64_t>(round_by_sum);
+        // The fraction is a half where scaled lies a half from that whole number (exactly:
+        // Sterbenz's lemma, as it is within a half, or scaled is below a half).
+        const Longs tie = Math::fabs(scaled - (sum - round_by_sum)) == 0.5;
+        const Longs good = small & ~tie & (scaled < limit);
         // tenths / 10^4 in the low half of each lane, the rest in the high half.
         const Words high = Lanes::low_product((Words)tenths, ten_thousands_multiplier) >> 40;
         const Words split = high | (((Words)tenths - Lanes::low_product(high, 10000)) << 32);
