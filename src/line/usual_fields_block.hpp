@@ -57,6 +57,7 @@ template <typename Math> struct FieldLanes;
 template <> struct FieldLanes<Avx512Math> {
     using words = Avx512Math::words;
     using halves = std::uint32_t __attribute__((vector_size(64)));
+    static constexpr bool halves_of_four = false;
     [[gnu::always_inline]] static words low_product(words x, std::uint64_t m) {
         // The masked forms: g++ 12 warns of the unmasked ones' undefined source.
         return (words)_mm512_maskz_mul_epu32(0xFF, (__m512i)x,
@@ -76,6 +77,7 @@ template <> struct FieldLanes<Avx512Math> {
 template <> struct FieldLanes<Avx2Math> {
     using words = Avx2Math::words;
     using halves = std::uint32_t __attribute__((vector_size(32)));
+    static constexpr bool halves_of_four = false;
     [[gnu::always_inline]] static words low_product(words x, std::uint64_t m) {
         return (words)_mm256_mul_epu32((__m256i)x, _mm256_set1_epi64x(static_cast<long long>(m)));
     }
@@ -86,16 +88,8 @@ template <> struct FieldLanes<Avx2Math> {
 };
 
 // Each half of four lanes as the AVX2 kernel's: g++ takes the masks of vectors of 64 bytes
-// apart lane by lane in AVX2 instructions.
-template <> struct FieldLanes<Avx2x8Math> {
-    using half = Avx2Math::doubles;
-    [[gnu::always_inline]] static half low(Avx2x8Math::doubles x) {
-        return __builtin_shufflevector(x, x, 0, 1, 2, 3);
-    }
-    [[gnu::always_inline]] static half high(Avx2x8Math::doubles x) {
-        return __builtin_shufflevector(x, x, 4, 5, 6, 7);
-    }
-};
+// apart lane by lane in AVX2 instructions, and moves them through memory.
+template <> struct FieldLanes<Avx2x8Math> { static constexpr bool halves_of_four = true; };
 #endif
 
 // The fields of one result from its four words of digit_values' digits, marked as
@@ -130,16 +124,18 @@ template <> struct FieldLanes<Avx2x8Math> {
 // short_field_word splits and marks them, in integers. Returns a bit a lane, set where its
 // field is short.
 template <typename Math>
-[[gnu::always_inline]] inline unsigned vector_fields(typename Math::doubles value,
+[[gnu::always_inline]] inline unsigned vector_fields(const PairResult* results,
                                                      UsualFields* fields) {
     using Doubles = typename Math::doubles;
     using Longs = typename Math::masks;
     using Words = typename Math::words;
     using Lanes = FieldLanes<Math>;
-    if constexpr (requires { Lanes::low(value); }) {
-        return vector_fields<Avx2Math>(Lanes::low(value), fields) |
-               vector_fields<Avx2Math>(Lanes::high(value), fields + 1) << 4;
+    if constexpr (Lanes::halves_of_four) {
+        return vector_fields<Avx2Math>(results, fields) |
+               vector_fields<Avx2Math>(results + 1, fields + 1) << 4;
     } else {
+        Doubles value;
+        std::memcpy(&value, results, sizeof value);
         // The course's field holds 5 columns: below 10^4 tenths, ten times the value below
         // 9999.5 (which is a tie).
         alignas(64) constexpr double limits[8] = {1e7, 1e7, 1e7, 9999.5, 1e7, 1e7, 1e7, 9999.5};
@@ -175,23 +171,19 @@ template <typename Math>
 template <typename Math>
 void field_words_lanes(const PairResult* results, std::size_t count, UsualFields* fields,
                        bool* ready) {
-    using Doubles = typename Math::doubles;
     constexpr std::size_t per_vector = Math::lanes / 4;
     static_assert(sizeof(PairResult) == 4 * sizeof(double));
     for (std::size_t first = 0; first < count; first += per_vector) {
-        Doubles value;
-        if (first + per_vector <= count) [[likely]] {
-            std::memcpy(&value, results + first, sizeof value);
-        } else {
+        const PairResult* from = results + first;
+        PairResult last[per_vector];
+        if (first + per_vector > count) [[unlikely]] {
             // A vector past the last result takes the first again.
-            alignas(64) double values[Math::lanes];
             for (std::size_t i = 0; i < per_vector; ++i) {
-                std::memcpy(values + 4 * i, &results[first + i < count ? first + i : 0],
-                            sizeof(PairResult));
+                last[i] = results[first + i < count ? first + i : 0];
             }
-            std::memcpy(&value, values, sizeof value);
+            from = last;
         }
-        const unsigned good_bits = vector_fields<Math>(value, fields + first);
+        const unsigned good_bits = vector_fields<Math>(from, fields + first);
         for (std::size_t i = 0; i < per_vector; ++i) {
             ready[first + i] = ((good_bits >> (4 * i)) & 0xF) == 0xF;
         }
