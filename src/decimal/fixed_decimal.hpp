@@ -50,15 +50,16 @@ constexpr bool quotient_by_product(std::uint64_t multiplier, int shift, std::uin
 
 // The four decimal digits of x below 10^4 as four bytes of value 0 to 9 in the memory order
 // of a 32-bit word, the highest first (lowest byte), in one word or in each 32-bit lane of a
-// vector: the quotients by 10, 100 and 1000, each from x by a product and a shift, weigh each
-// digit's place less ten times the next; mod 2^32 the sum is the digits' bytes.
+// vector (always inline: a vector kernel's copy must stay in its file): the quotients by 10, 100
+// and 1000, each from x by a product and a shift, weigh each digit's place less ten times the next;
+// mod 2^32 the sum is the digits' bytes.
 inline constexpr std::uint32_t tens_multiplier = 6554;
 inline constexpr std::uint32_t hundreds_multiplier = 10486;
 inline constexpr std::uint32_t thousands_multiplier = 16778;
 static_assert(quotient_by_product(tens_multiplier, 16, 10, 10000, 32));
 static_assert(quotient_by_product(hundreds_multiplier, 20, 100, 10000, 32));
 static_assert(quotient_by_product(thousands_multiplier, 24, 1000, 10000, 32));
-template <typename Lanes> Lanes four_digits(Lanes x) {
+template <typename Lanes> [[gnu::always_inline]] inline Lanes four_digits(Lanes x) {
     const Lanes tens = (x * tens_multiplier) >> 16;
     const Lanes hundreds = (x * hundreds_multiplier) >> 20;
     const Lanes thousands = (x * thousands_multiplier) >> 24;
@@ -77,7 +78,7 @@ inline std::uint64_t digit_values(std::uint32_t n) {
 // (and 0 elsewhere), where the units (byte 6) always show: a bit set there stops the run of
 // zero bytes, and the bits below the lowest bit set cover whole bytes only below the first
 // digit that is not zero, whose lowest bit is one of its four.
-template <typename Word> Word leading_zero_marks(Word digits) {
+template <typename Word> [[gnu::always_inline]] inline Word leading_zero_marks(Word digits) {
     const Word stop = digits | (std::uint64_t{1} << 48);
     return ~stop & (stop - 1) & 0x1010101010101010;
 }

@@ -29,6 +29,9 @@ static_assert(fixed1_detail::quotient_by_product(ten_thousands_multiplier, 40, 1
 // its bits are 2^52's and the number's. The scalar way's whole number and its fraction above a
 // half give the same; the edges, in double arithmetic as the kernels do it.
 constexpr double round_by_sum = 0x1p52;
+constexpr std::int64_t round_by_sum_bits = std::bit_cast<std::int64_t>(round_by_sum);
+// The bits of the least double a field of 8 columns does not take the quick way.
+constexpr std::uint64_t short_bound_bits = std::bit_cast<std::uint64_t>(999999.0);
 constexpr bool rounds_as_short_field(double scaled) {
     const auto whole = static_cast<std::int64_t>(scaled);
     const double fraction = scaled - static_cast<double>(whole);
@@ -144,12 +147,12 @@ template <typename Math>
         // Not negative (negative zero neither) and below 999999.0, nor NaN: as unsigned
         // integers the bits of the doubles from +0.0 up keep their order, and a sign bit or a
         // NaN's exponent puts them above.
-        const Longs small = (Longs)((Words)value < std::bit_cast<std::uint64_t>(999999.0));
+        const Longs small = (Longs)((Words)value < short_bound_bits);
         const Doubles scaled = (Doubles)((Longs)value & small) * 10;
         // short_field_tenths' whole number and one more where the fraction is above a half is
         // the whole number nearest scaled, which adding 2^52 rounds it to (round_by_sum).
         const Doubles sum = scaled + round_by_sum;
-        const Longs tenths = (Longs)sum ^ std::bit_cast<std::int64_t>(round_by_sum);
+        const Longs tenths = (Longs)sum ^ round_by_sum_bits;
         // The fraction is a half where scaled lies a half from that whole number (exactly:
         // Sterbenz's lemma, as it is within a half, or scaled is below a half).
         const Longs tie = Math::fabs(scaled - (sum - round_by_sum)) == 0.5;
