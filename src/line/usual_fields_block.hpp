@@ -61,6 +61,13 @@ template <> struct FieldLanes<Avx512Math> {
     using words = Avx512Math::words;
     using halves = std::uint32_t __attribute__((vector_size(64)));
     static constexpr bool halves_of_four = false;
+    // Without the second result, zeros in its lanes.
+    [[gnu::always_inline]] static Avx512Math::doubles load(const PairResult* results, bool full) {
+        if (full) [[likely]] {
+            return (Avx512Math::doubles)_mm512_loadu_pd(results);
+        }
+        return (Avx512Math::doubles)_mm512_maskz_loadu_pd(0x0F, results);
+    }
     [[gnu::always_inline]] static words low_product(words x, std::uint64_t m) {
         // The masked forms: g++ 12 warns of the unmasked ones' undefined source.
         return (words)_mm512_maskz_mul_epu32(0xFF, (__m512i)x,
@@ -81,6 +88,9 @@ template <> struct FieldLanes<Avx2Math> {
     using words = Avx2Math::words;
     using halves = std::uint32_t __attribute__((vector_size(32)));
     static constexpr bool halves_of_four = false;
+    [[gnu::always_inline]] static Avx2Math::doubles load(const PairResult* results, bool) {
+        return (Avx2Math::doubles)_mm256_loadu_pd(&results->miles);
+    }
     [[gnu::always_inline]] static words low_product(words x, std::uint64_t m) {
         return (words)_mm256_mul_epu32((__m256i)x, _mm256_set1_epi64x(static_cast<long long>(m)));
     }
@@ -125,20 +135,19 @@ template <> struct FieldLanes<Avx2x8Math> { static constexpr bool halves_of_four
 // usual_fields_scalar on one vector of Math's lanes, a result's four fields in four lanes:
 // short_field_tenths operation for operation, each test a mask, then the digits as
 // short_field_word splits and marks them, in integers. Returns a bit a lane, set where its
-// field is short.
+// field is short. Where full is false, only the first result is read.
 template <typename Math>
-[[gnu::always_inline]] inline unsigned vector_fields(const PairResult* results,
+[[gnu::always_inline]] inline unsigned vector_fields(const PairResult* results, bool full,
                                                      UsualFields* fields) {
     using Doubles = typename Math::doubles;
     using Longs = typename Math::masks;
     using Words = typename Math::words;
     using Lanes = FieldLanes<Math>;
     if constexpr (Lanes::halves_of_four) {
-        return vector_fields<Avx2Math>(results, fields) |
-               vector_fields<Avx2Math>(results + 1, fields + 1) << 4;
+        const unsigned low = vector_fields<Avx2Math>(results, true, fields);
+        return full ? low | vector_fields<Avx2Math>(results + 1, true, fields + 1) << 4 : low;
     } else {
-        Doubles value;
-        std::memcpy(&value, results, sizeof value);
+        const Doubles value = Lanes::load(results, full);
         // The course's field holds 5 columns: below 10^4 tenths, ten times the value below
         // 9999.5 (which is a tie).
         alignas(64) constexpr double limits[8] = {1e7, 1e7, 1e7, 9999.5, 1e7, 1e7, 1e7, 9999.5};
@@ -177,16 +186,9 @@ void field_words_lanes(const PairResult* results, std::size_t count, UsualFields
     constexpr std::size_t per_vector = Math::lanes / 4;
     static_assert(sizeof(PairResult) == 4 * sizeof(double));
     for (std::size_t first = 0; first < count; first += per_vector) {
-        const PairResult* from = results + first;
-        PairResult last[per_vector];
-        if (first + per_vector > count) [[unlikely]] {
-            // A vector past the last result takes the first again.
-            for (std::size_t i = 0; i < per_vector; ++i) {
-                last[i] = results[first + i < count ? first + i : 0];
-            }
-            from = last;
-        }
-        const unsigned good_bits = vector_fields<Math>(from, fields + first);
+        // A vector past the last result leaves the lanes beyond it out.
+        const bool full = first + per_vector <= count;
+        const unsigned good_bits = vector_fields<Math>(results + first, full, fields + first);
         for (std::size_t i = 0; i < per_vector; ++i) {
             ready[first + i] = ((good_bits >> (4 * i)) & 0xF) == 0xF;
         }
