@@ -50,9 +50,9 @@ constexpr bool quotient_by_product(std::uint64_t multiplier, int shift, std::uin
 
 // The four decimal digits of x below 10^4 as four bytes of value 0 to 9 in the memory order
 // of a 32-bit word, the highest first (lowest byte), in one word or in each 32-bit lane of a
-// vector (always inline: a vector kernel's copy must stay in its file): the quotients by 10, 100
-// and 1000, each from x by a product and a shift, weigh each digit's place less ten times the next;
-// mod 2^32 the sum is the digits' bytes.
+// vector (always inline: a vector kernel's copy must stay in its file). The quotients by 10,
+// 100 and 1000, each from x by a product and a shift, weigh each digit's place less ten times
+// the next; mod 2^32 the sum is the digits' bytes.
 inline constexpr std::uint32_t tens_multiplier = 6554;
 inline constexpr std::uint32_t hundreds_multiplier = 10486;
 inline constexpr std::uint32_t thousands_multiplier = 16778;
