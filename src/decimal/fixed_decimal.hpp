@@ -30,33 +30,69 @@ namespace fixed1_detail {
 // Any value in any field, exactly.
 char* put_any_field(char* out, double value, int width);
 
-// The eight decimal digits of n < 10^8 as ASCII bytes in the memory order of a word, the
-// highest digit first (lowest byte), computed in the lanes of one register: the halves of
-// four digits, then pairs, then digits, each split by a multiplication that divides exactly
-// in its range (10486 / 2^20 for 100 below 10^4, 103 / 2^10 for 10 below 100).
-inline std::uint64_t digit_bytes(std::uint32_t n) {
-    std::uint64_t x = (n / 10000) | (std::uint64_t{n % 10000} << 32);
-    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007F;
-    x = q | ((x - q * 100) << 16);
-    q = ((x * 103) >> 10) & 0x000F000F000F000F;
-    x = q | ((x - q * 10) << 8);
-    return x | 0x3030303030303030;
+// Whether floor(n * multiplier / 2^shift) is floor(n / divisor) for every n below limit, with
+// every product n * multiplier below 2^bits. With multiplier * divisor = 2^shift + excess and
+// n = q * divisor + r, n * multiplier / 2^shift = q + (r + n * excess / 2^shift) / divisor,
+// which stays below q + 1 while n * excess < 2^shift, as r is at most divisor - 1.
+constexpr bool quotient_by_product(std::uint64_t multiplier, int shift, std::uint64_t divisor,
+                                   std::uint64_t limit, int bits) {
+    const std::uint64_t power = std::uint64_t{1} << shift;
+    const std::uint64_t most = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    if (limit == 0) {
+        return true;
+    }
+    if (multiplier > ~std::uint64_t{0} / divisor || multiplier * divisor < power) {
+        return false;
+    }
+    const std::uint64_t excess = multiplier * divisor - power;
+    return (excess == 0 || limit - 1 <= (power - 1) / excess) && limit - 1 <= most / multiplier;
+}
+
+// The four decimal digits of x below 10^4 as four bytes of value 0 to 9 in the memory order
+// of a 32-bit word, the highest first (lowest byte), in one word or in each 32-bit lane of a
+// vector (always inline: a vector kernel's copy must stay in its file). The quotients by 10,
+// 100 and 1000, each from x by a product and a shift, weigh each digit's place less ten times
+// the next; mod 2^32 the sum is the digits' bytes.
+inline constexpr std::uint32_t tens_multiplier = 6554;
+inline constexpr std::uint32_t hundreds_multiplier = 10486;
+inline constexpr std::uint32_t thousands_multiplier = 16778;
+static_assert(quotient_by_product(tens_multiplier, 16, 10, 10000, 32));
+static_assert(quotient_by_product(hundreds_multiplier, 20, 100, 10000, 32));
+static_assert(quotient_by_product(thousands_multiplier, 24, 1000, 10000, 32));
+template <typename Lanes> [[gnu::always_inline]] inline Lanes four_digits(Lanes x) {
+    const Lanes tens = (x * tens_multiplier) >> 16;
+    const Lanes hundreds = (x * hundreds_multiplier) >> 20;
+    const Lanes thousands = (x * thousands_multiplier) >> 24;
+    return (x << 24) + tens * (0x10000u - 0xA000000u) + hundreds * (0x100u - 0xA0000u) +
+           thousands * (1u - 0xA00u);
+}
+
+// The eight decimal digits of n below 10^8 as digit values in the memory order of a word,
+// the highest first (lowest byte).
+inline std::uint64_t digit_values(std::uint32_t n) {
+    return four_digits<std::uint32_t>(n / 10000) |
+           std::uint64_t{four_digits<std::uint32_t>(n % 10000)} << 32;
+}
+
+// The bytes of digit_values' digits before the first one shown in a short field, 0x10 each
+// (and 0 elsewhere), where the units (byte 6) always show: a bit set there stops the run of
+// zero bytes, and the bits below the lowest bit set cover whole bytes only below the first
+// digit that is not zero, whose lowest bit is one of its four.
+template <typename Word> [[gnu::always_inline]] inline Word leading_zero_marks(Word digits) {
+    const Word stop = digits | (std::uint64_t{1} << 48);
+    return ~stop & (stop - 1) & 0x1010101010101010;
 }
 
 // The field of 8 columns for fewer than 10^7 tenths, "dddddd.d" with the zeros before the
 // first digit shown blank, as one word, first byte lowest.
 inline std::uint64_t short_field_word(std::uint32_t tenths) {
-    const std::uint64_t digits = digit_bytes(tenths);
-    // The six digits of the whole number (the first of eight is 0), the point, the tenth.
-    std::uint64_t field = ((digits >> 8) & 0x0000FFFFFFFFFFFF) | (std::uint64_t{'.'} << 48) |
-                          (digits & 0xFF00000000000000);
-    // Digits shown before the point: whole numbers from 10, 100, ... up show one more.
-    const int shown = 1 + (tenths >= 100 ? 1 : 0) + (tenths >= 1000 ? 1 : 0) +
-                      (tenths >= 10000 ? 1 : 0) + (tenths >= 100000 ? 1 : 0) +
-                      (tenths >= 1000000 ? 1 : 0);
-    // Blank the zeros before the first digit shown ('0' ^ 0x10 is ' ').
-    const std::uint64_t blanks = (std::uint64_t{1} << (8 * (6 - shown))) - 1;
-    return field ^ (blanks & 0x1010101010101010);
+    std::uint64_t digits = digit_values(tenths);
+    // The first of eight digits is 0 below 10^7.
+    digits |= leading_zero_marks(digits);
+    // The six digits of the whole number, the point, the tenth; a marked zero becomes a blank
+    // ('0' ^ 0x10 is ' ').
+    return (((digits >> 8) & 0x0000FFFFFFFFFFFF) | (digits & 0xFF00000000000000)) ^
+           0x302E303030303030;
 }
 
 // Digits of the short fields, built at compile time in fixed_decimal.cpp.

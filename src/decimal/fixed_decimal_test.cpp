@@ -115,6 +115,41 @@ TEST(PutFixed1, EveryShortFieldAsPrintfWritesIt) {
     }
 }
 
+// Wherever the check of a quotient by a product says yes, every n below the limit gives the
+// quotient, its product within the bits, as brute force finds; at the edge of a case whose
+// bound is tight it says yes exactly as far as the bound goes, and a multiplier one too small
+// it refuses (the digits' own constants are checked where they are defined).
+TEST(QuotientByProduct, HoldsWhereverItSaysSo) {
+    for (const std::uint64_t divisor : {3, 7, 10, 100}) {
+        for (int shift = 1; shift <= 14; ++shift) {
+            const std::uint64_t least = ((std::uint64_t{1} << shift) + divisor - 1) / divisor;
+            for (std::uint64_t multiplier = least - 1; multiplier <= least + 2; ++multiplier) {
+                std::uint64_t accepted = 0;
+                for (std::uint64_t limit = 1; limit < 3000; ++limit) {
+                    if (fixed1_detail::quotient_by_product(multiplier, shift, divisor, limit, 20)) {
+                        accepted = limit;
+                    }
+                }
+                for (std::uint64_t n = 0; n < accepted; ++n) {
+                    ASSERT_EQ((n * multiplier) >> shift, n / divisor)
+                        << n << " * " << multiplier << " >> " << shift;
+                    ASSERT_LT(n * multiplier, std::uint64_t{1} << 20);
+                }
+                if (multiplier < least) {
+                    EXPECT_EQ(accepted, 0U) << multiplier;
+                    EXPECT_NE((divisor * multiplier) >> shift, 1U) << multiplier;
+                }
+            }
+        }
+    }
+    // 103 * 10 is 2^10 + 6: n * 6 < 2^10 up to n = 170.
+    EXPECT_TRUE(fixed1_detail::quotient_by_product(103, 10, 10, 171, 16));
+    EXPECT_FALSE(fixed1_detail::quotient_by_product(103, 10, 10, 172, 16));
+    EXPECT_FALSE(fixed1_detail::quotient_by_product(103, 10, 10, 100, 13));
+    EXPECT_FALSE(fixed1_detail::quotient_by_product(fixed1_detail::hundreds_multiplier - 1, 20, 100,
+                                                    10000, 32));
+}
+
 TEST(PutFixed1, AgreesWithPrintfOnRandomBitPatterns) {
     std::mt19937_64 random(6);
     for (int i = 0; i < 100000; ++i) {

@@ -38,10 +38,11 @@ bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
 char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
                        std::size_t tail_size) {
     const PairReading& pair = batch.lanes[lane];
-    if (batch.fields_ready[lane]) {
-        return put_usual_result_line(out, pair.reading.texts, batch.fields[lane], tail, tail_size);
+    const std::size_t k = batch.result_pairs[lane];
+    if (batch.fields_ready[k]) {
+        return put_usual_result_line(out, pair.reading.texts, batch.fields[k], tail, tail_size);
     }
-    return format_result_line(out, pair.reading.texts, lane_result(batch, lane));
+    return format_result_line(out, pair.reading.texts, batch.pairs.results[k]);
 }
 
 void evaluate_batch(LineBatch& batch) {
@@ -93,20 +94,9 @@ void evaluate_batch(LineBatch& batch) {
     const VectorKernel kernel =
         pairs.count >= smallest_vector_batch ? batch.kernel : VectorKernel::scalar;
     solve_batch(kernel, pairs);
-    // The fields of every pair at once, and of the lanes up to a whole vector; a failed pair
-    // has none to print.
-    FieldValues values;
-    const std::size_t field_lanes = std::min(batch_pairs, (pairs.count + 7) / 8 * 8);
-    for (std::size_t k = 0; k < field_lanes; ++k) {
-        const PairResult& r = pairs.results[k < pairs.count ? k : 0];
-        values.values[0][k] = r.miles;
-        values.values[1][k] = r.nautical_miles;
-        values.values[2][k] = r.kilometres;
-        values.values[3][k] = r.course;
-    }
-    std::array<UsualFields, batch_pairs> fields;
-    std::array<bool, batch_pairs> ready;
-    usual_fields(kernel, values, pairs.count, fields.data(), ready.data());
+    // The fields of every pair at once; a failed pair has none to print.
+    usual_fields(kernel, pairs.results, pairs.count, batch.fields.data(),
+                 batch.fields_ready.data());
     for (std::size_t k = 0; k < pairs.count; ++k) {
         const std::size_t lane = batch.pair_lanes[k];
         if (pairs.solved[k] == Solved::failed) {
@@ -114,8 +104,6 @@ void evaluate_batch(LineBatch& batch) {
             continue;
         }
         batch.result_pairs[lane] = k;
-        batch.fields[lane] = fields[k];
-        batch.fields_ready[lane] = ready[k];
     }
 }
 

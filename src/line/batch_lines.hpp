@@ -30,10 +30,10 @@ struct LineBatch {
     std::array<PairReading, batch_pairs> lanes;
     // After evaluate_batch: each lane's message, or nullptr where it has a result.
     std::array<const char*, batch_pairs> messages{};
-    // After evaluate_batch: each result's fields, where they are short (ready).
+    PairBatch pairs;
+    // After evaluate_batch: the fields of each result in pairs, where they are short (ready).
     std::array<UsualFields, batch_pairs> fields;
     std::array<bool, batch_pairs> fields_ready{};
-    PairBatch pairs;
     std::array<std::size_t, batch_pairs> pair_lanes{}; // the lane of each pair in pairs
     // After evaluate_batch: the pair in pairs of each lane with a result; its result is there.
     std::array<std::size_t, batch_pairs> result_pairs{};

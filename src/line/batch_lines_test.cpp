@@ -9,13 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tarvek {
 namespace {
@@ -98,118 +103,185 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
             char want[result_line_bytes];
             char got[result_line_bytes];
             char* want_end = format_result_line(want, one.reading.texts, one.result);
+            const std::string wanted(want, static_cast<std::size_t>(want_end - want));
             const PairReading& pair = batch->lanes[lane];
             const char* got_end = format_usual_result_line(
                 got, pair.reading.texts, lane_result(*batch, lane), tail, tail_size);
-            ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)),
-                      std::string(want, static_cast<std::size_t>(want_end - want)))
+            ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)), wanted)
                 << lines[lane];
+            got_end = put_batch_result(got, *batch, lane, tail, tail_size);
+            ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)), wanted)
+                << lines[lane] << " " << vector_kernel_name(batch->kernel);
         }
     }
 }
 
-// Each kernel's fields against the words of short_field_tenths and short_field_word, on the
-// values where either might slip: ties in the last digit, negative zero and negative values,
-// 999999.0 and the values about it, a course of 1000.0, NaN, infinities and random values.
-TEST(UsualFields, EveryKernelAsTheScalarOne) {
+// The values where a field's text changes: each tenth's rounding boundary about each change
+// of width (9.95, 99.95, ... 99999.95), the largest short field and the course's 999.95, the
+// course's 0 and 360, a few ties that are doubles (2.25 times ten is 22.5) and some whose
+// product only rounds to one (0.05), each with its neighbouring doubles; and what takes the
+// exact way: negative values and negative zero, 999999.0 and beyond, NaN and infinities.
+std::vector<double> field_edges() {
+    std::vector<double> centres = {0.0,
+                                   0.05,
+                                   0.15,
+                                   0.25,
+                                   2.25,
+                                   0.35,
+                                   359.95,
+                                   360.0,
+                                   999.9,
+                                   999.95,
+                                   1000.0,
+                                   12429.95,
+                                   999999.0,
+                                   999998.95,
+                                   999998.9,
+                                   1e300,
+                                   4503599627370496.0};
+    for (double power = 1; power <= 1e6; power *= 10) {
+        centres.push_back(power);
+        centres.push_back(power - 0.05);
+        centres.push_back(power - 0.5);
+    }
+    std::vector<double> edges;
+    for (const double centre : centres) {
+        double below = centre;
+        double above = centre;
+        edges.push_back(centre);
+        for (int step = 0; step < 3; ++step) {
+            below = std::nextafter(below, -1.0);
+            above = std::nextafter(above, 2e300);
+            edges.push_back(below);
+            edges.push_back(above);
+        }
+    }
+    for (const double odd :
+         {-0.0, -1.0, -0.05, std::numeric_limits<double>::denorm_min(),
+          std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
+        edges.push_back(odd);
+    }
+    return edges;
+}
+
+// The line of a result through the scalar formatter and through fields and ready, as
+// put_batch_result makes it: the same bytes wherever ready is set.
+std::string field_mismatch(const PairResult& result, const UsualFields& fields, bool ready) {
+    CoordTexts texts{};
+    std::memcpy(texts.latitude1, "302513N", 7);
+    std::memcpy(texts.longitude1, "0180655E", 8);
+    std::memcpy(texts.latitude2, "321255N", 7);
+    std::memcpy(texts.longitude2, "0153155E", 8);
+    char tail[8];
+    const std::size_t tail_size = result_line_tail(tail);
+    char want[result_line_bytes];
+    char got[result_line_bytes];
+    const std::string wanted(
+        want, static_cast<std::size_t>(format_result_line(want, texts, result) - want));
+    const std::string usual(
+        got, static_cast<std::size_t>(
+                 format_usual_result_line(got, texts, result, tail, tail_size) - got));
+    if (usual != wanted) {
+        return "format_usual_result_line " + usual;
+    }
+    if (!ready) {
+        return "";
+    }
+    const std::string put(
+        got,
+        static_cast<std::size_t>(put_usual_result_line(got, texts, fields, tail, tail_size) - got));
+    return put == wanted ? "" : put + " for " + wanted;
+}
+
+// Names the kernels this CPU does not run, which a test of every kernel leaves out.
+void say_kernels_not_run() {
+    for (int k = 0; k < vector_kernel_count; ++k) {
+        if (!vector_kernel_runs(static_cast<VectorKernel>(k))) {
+            std::printf("the %s kernel does not run here: not compared\n",
+                        vector_kernel_name(static_cast<VectorKernel>(k)));
+        }
+    }
+}
+
+// Each kernel's lines against the scalar formatter's, with the edges in each of the four
+// fields among random values, and whether it is ready against the scalar kernel's: a result it
+// declines as the scalar one declines it, an odd count of results and every count up to a batch.
+TEST(UsualFields, EveryKernelAsTheScalarFormatterAtTheEdges) {
     std::mt19937_64 random(24);
-    const double edges[] = {0.0,
-                            -0.0,
-                            0.05,
-                            0.25,
-                            0.15,
-                            99.95,
-                            999.95,
-                            999.94,
-                            1000.0,
-                            999999.0,
-                            999998.95,
-                            999998.96,
-                            1e300,
-                            -1.0,
-                            std::numeric_limits<double>::quiet_NaN(),
-                            std::numeric_limits<double>::infinity(),
-                            12429.95,
-                            359.95,
-                            360.0};
-    for (int round = 0; round < 2000; ++round) {
-        FieldValues in{};
-        for (auto& field : in.values) {
-            for (double& value : field) {
+    const std::vector<double> edges = field_edges();
+    for (int round = 0; round < 3000; ++round) {
+        std::array<PairResult, batch_pairs> results{};
+        for (PairResult& r : results) {
+            double* values[4] = {&r.miles, &r.nautical_miles, &r.kilometres, &r.course};
+            for (double* value : values) {
                 const auto pick = random() % 4;
-                value = pick == 0   ? edges[random() % std::size(edges)]
-                        : pick == 1 ? static_cast<double>(random() % 10000000) / 10 + 0.05
-                        : pick == 2 ? static_cast<double>(random() % 100000) / 16
-                                    : std::ldexp(static_cast<double>(random() >> 11), -33);
+                *value = pick == 0   ? edges[random() % edges.size()]
+                         : pick == 1 ? static_cast<double>(random() % 10000000) / 10 + 0.05
+                         : pick == 2 ? static_cast<double>(random() % 100000) / 16
+                                     : std::ldexp(static_cast<double>(random() >> 11), -33);
+            }
+            if (random() % 2 == 0) {
+                r.course = std::fmod(std::fabs(r.course), 1100.0);
             }
         }
         const std::size_t count = 1 + random() % batch_pairs;
         std::array<UsualFields, batch_pairs> want{};
         std::array<bool, batch_pairs> want_ready{};
-        for (std::size_t k = 0; k < count; ++k) {
-            bool ready = true;
-            for (int f = 0; f < 4; ++f) {
-                const std::int64_t tenths = short_field_tenths(in.values[f][k]);
-                ready = ready && tenths >= 0 && (f < 3 || tenths < 10000);
-                if (tenths >= 0) {
-                    want[k].words[f] =
-                        fixed1_detail::short_field_word(static_cast<std::uint32_t>(tenths));
-                }
-            }
-            want_ready[k] = ready;
-        }
+        usual_fields_scalar(results.data(), count, want.data(), want_ready.data());
         for (int k = 0; k < vector_kernel_count; ++k) {
             const auto kernel = static_cast<VectorKernel>(k);
             if (!vector_kernel_runs(kernel)) {
                 continue;
             }
             std::array<UsualFields, batch_pairs> got{};
-            std::array<bool, batch_pairs> got_ready{};
-            usual_fields(kernel, in, count, got.data(), got_ready.data());
+            std::array<bool, batch_pairs> ready{};
+            usual_fields(kernel, results.data(), count, got.data(), ready.data());
             for (std::size_t lane = 0; lane < count; ++lane) {
-                ASSERT_EQ(got_ready[lane], want_ready[lane])
-                    << vector_kernel_name(kernel) << " " << in.values[0][lane] << " "
-                    << in.values[1][lane] << " " << in.values[2][lane] << " " << in.values[3][lane];
-                if (want_ready[lane]) {
-                    ASSERT_EQ(std::memcmp(&got[lane], &want[lane], sizeof want[lane]), 0)
-                        << vector_kernel_name(kernel) << " lane " << lane;
-                }
+                const PairResult& r = results[lane];
+                ASSERT_EQ(ready[lane], want_ready[lane])
+                    << vector_kernel_name(kernel) << " " << r.miles << " " << r.nautical_miles
+                    << " " << r.kilometres << " " << r.course;
+                ASSERT_EQ(field_mismatch(r, got[lane], ready[lane]), "")
+                    << vector_kernel_name(kernel) << " lane " << lane;
             }
         }
     }
+    say_kernels_not_run();
 }
 
 // Every field below 999999.0 through each kernel, in each of the four fields (the course's
-// below 1000.0 only).
+// below 1000.0 only), against the scalar kernel's fields, which are the scalar formatter's
+// words (short_field_word, which the formatter's tests hold to printf's).
 TEST(UsualFields, EveryShortFieldInEveryKernel) {
-    for (int k = 0; k < vector_kernel_count; ++k) {
-        const auto kernel = static_cast<VectorKernel>(k);
-        if (!vector_kernel_runs(kernel)) {
-            continue;
+    std::array<PairResult, batch_pairs> results{};
+    std::array<UsualFields, batch_pairs> want{};
+    std::array<UsualFields, batch_pairs> got{};
+    std::array<bool, batch_pairs> ready{};
+    for (std::uint32_t first = 0; first < 9999990; first += batch_pairs) {
+        for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+            const auto tenths =
+                std::min<std::uint32_t>(first + static_cast<std::uint32_t>(lane), 9999989);
+            const double value = tenths / 10.0;
+            results[lane] = {value, value, (9999989 - tenths) / 10.0, (tenths % 10000) / 10.0};
         }
-        FieldValues in{};
-        std::array<UsualFields, batch_pairs> got{};
-        std::array<bool, batch_pairs> ready{};
-        // From 999999.0 on a field takes the exact way.
-        for (std::uint32_t first = 0; first + batch_pairs <= 9999990; first += batch_pairs) {
-            for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
-                const double value = (first + static_cast<std::uint32_t>(lane)) / 10.0;
-                in.values[0][lane] = value;
-                in.values[1][lane] = value;
-                in.values[2][lane] = value;
-                in.values[3][lane] = value < 1000.0 ? value : 0.0;
+        usual_fields_scalar(results.data(), batch_pairs, want.data(), ready.data());
+        for (int k = 1; k < vector_kernel_count; ++k) {
+            const auto kernel = static_cast<VectorKernel>(k);
+            if (!vector_kernel_runs(kernel)) {
+                continue;
             }
-            usual_fields(kernel, in, batch_pairs, got.data(), ready.data());
+            ready = {};
+            usual_fields(kernel, results.data(), batch_pairs, got.data(), ready.data());
             for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
-                const auto tenths = first + static_cast<std::uint32_t>(lane);
-                ASSERT_TRUE(ready[lane]) << vector_kernel_name(kernel) << " " << tenths;
-                for (int f = 0; f < 3; ++f) {
-                    ASSERT_EQ(got[lane].words[f], fixed1_detail::short_field_word(tenths))
-                        << vector_kernel_name(kernel) << " " << tenths;
-                }
+                ASSERT_TRUE(ready[lane])
+                    << vector_kernel_name(kernel) << " " << results[lane].miles;
+                ASSERT_EQ(std::memcmp(&got[lane], &want[lane], sizeof want[lane]), 0)
+                    << vector_kernel_name(kernel) << " " << results[lane].miles;
             }
         }
     }
+    say_kernels_not_run();
 }
 
 } // namespace

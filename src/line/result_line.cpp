@@ -84,28 +84,33 @@ constexpr std::uint64_t blanks_word = 0x2020202020202020;
 } // namespace
 
 std::size_t result_line_tail(char* tail) {
+    std::memset(tail, 0, 8);
     return static_cast<std::size_t>(copy_cp437_for_stdout(tail, "\xf8\n") - tail);
+}
+
+UsualFields usual_fields_of(const std::uint64_t (&words)[4]) {
+    UsualFields fields;
+    for (std::size_t f = 0; f < 4; ++f) {
+        char* const field = fields.bytes + f * usual_field_columns;
+        field[0] = ' ';
+        field[1] = ' ';
+        store_word(field + 2, words[f]);
+    }
+    return fields;
 }
 
 char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
                             const char* tail, std::size_t tail_size) {
-    // "LAT1 LON1   LAT2 LON2  ", 37 columns, then the fields at 37, 47, 57 and 70.
+    // "LAT1 LON1   LAT2 LON2", 35 columns, then the fields and the tail at 75.
     store_word(out, latitude_word(texts.latitude1));
     store_word(out + 8, load_word(texts.longitude1));
     store_word(out + 16, blanks_word);
     store_word(out + 19, latitude_word(texts.latitude2));
     store_word(out + 27, load_word(texts.longitude2));
-    store_word(out + 35, blanks_word);
-    store_word(out + 37, fields.words[0]);
-    store_word(out + 45, blanks_word);
-    store_word(out + 47, fields.words[1]);
-    store_word(out + 55, blanks_word);
-    store_word(out + 57, fields.words[2]);
-    store_word(out + 65, blanks_word);
-    // The course's 5 columns: the last of the word's 8.
-    store_word(out + 70, fields.words[3] >> 24);
-    std::memcpy(out + 75, tail, tail_size);
-    return out + 75 + tail_size;
+    std::memcpy(out + usual_fields_at, fields.bytes, sizeof fields.bytes);
+    char* const end = out + usual_fields_at + sizeof fields.bytes;
+    std::memcpy(end, tail, 8);
+    return end + tail_size;
 }
 
 char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
@@ -117,11 +122,11 @@ char* format_usual_result_line(char* out, const CoordTexts& texts, const PairRes
     if ((tenths[0] | tenths[1] | tenths[2] | tenths[3]) < 0 || tenths[3] >= 10000) {
         return format_result_line(out, texts, result);
     }
-    UsualFields fields;
+    std::uint64_t words[4];
     for (int k = 0; k < 4; ++k) {
-        fields.words[k] = fixed1_detail::short_field_word(static_cast<std::uint32_t>(tenths[k]));
+        words[k] = fixed1_detail::short_field_word(static_cast<std::uint32_t>(tenths[k]));
     }
-    return put_usual_result_line(out, texts, fields, tail, tail_size);
+    return put_usual_result_line(out, texts, usual_fields_of(words), tail, tail_size);
 }
 
 static_assert(result_line_bytes <= out_reserve_max);

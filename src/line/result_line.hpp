@@ -22,7 +22,8 @@ char* format_result_line(char* out, const CoordTexts& texts, const PairResult& r
 // longest length. The fields then stand at fixed places, and a line whose four numbers are
 // short, non-negative and no tie in their last digit is put together from words; any other
 // goes through format_result_line. tail is what format_result_line ends with, the degree sign
-// and the newline as standard output takes them (result_line_tail), of tail_size bytes.
+// and the newline as standard output takes them (result_line_tail: 8 bytes, tail_size of them
+// the tail's).
 char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
                                const char* tail, std::size_t tail_size);
 
@@ -31,18 +32,25 @@ char* format_usual_result_line(char* out, const CoordTexts& texts, const PairRes
 // last digit.
 std::int64_t short_field_tenths(double value);
 
-// The four fields of a result line as short_field_word makes them: miles, nautical miles,
-// kilometres and the course (below 1000.0).
+// The columns of a usual result line from 35 to 74, each field behind two blanks: miles,
+// nautical miles and kilometres, each as short_field_word makes it, and the course's word,
+// whose first three columns are blank below 1000.0 and stand among its five blanks.
+constexpr std::size_t usual_fields_at = 35;
+constexpr std::size_t usual_field_columns = 10;
 struct UsualFields {
-    std::uint64_t words[4];
+    char bytes[4 * usual_field_columns];
 };
 
+// The fields of four short_field_word words.
+UsualFields usual_fields_of(const std::uint64_t (&words)[4]);
+
 // The result line of texts, each exactly its longest length, with fields; returns the end.
+// tail is result_line_tail's, all 8 bytes of it; the room behind the end takes them.
 char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
                             const char* tail, std::size_t tail_size);
 
 // The end of every result line, as standard output takes it now; returns its size. tail needs
-// 8 bytes.
+// 8 bytes; those behind the end are zero, so that the tail moves as one word.
 std::size_t result_line_tail(char* tail);
 
 } // namespace tarvek

@@ -5,11 +5,12 @@
 
 namespace tarvek {
 
-void usual_fields_avx2(const FieldValues& in, std::size_t count, UsualFields* fields, bool* ready) {
+void usual_fields_avx2(const PairResult* results, std::size_t count, UsualFields* fields,
+                       bool* ready) {
 #if TARVEK_X86_VECTORS
-    field_words_lanes<Avx2Math>(in, count, fields, ready);
+    field_words_lanes<Avx2Math>(results, count, fields, ready);
 #else
-    usual_fields_scalar(in, count, fields, ready);
+    usual_fields_scalar(results, count, fields, ready);
 #endif
 }
 

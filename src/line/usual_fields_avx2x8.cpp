@@ -6,12 +6,12 @@
 
 namespace tarvek {
 
-void usual_fields_avx2x8(const FieldValues& in, std::size_t count, UsualFields* fields,
+void usual_fields_avx2x8(const PairResult* results, std::size_t count, UsualFields* fields,
                          bool* ready) {
 #if TARVEK_X86_VECTORS
-    field_words_lanes<Avx2x8Math>(in, count, fields, ready);
+    field_words_lanes<Avx2x8Math>(results, count, fields, ready);
 #else
-    usual_fields_scalar(in, count, fields, ready);
+    usual_fields_scalar(results, count, fields, ready);
 #endif
 }
 

@@ -5,12 +5,12 @@
 
 namespace tarvek {
 
-void usual_fields_avx512(const FieldValues& in, std::size_t count, UsualFields* fields,
+void usual_fields_avx512(const PairResult* results, std::size_t count, UsualFields* fields,
                          bool* ready) {
 #if TARVEK_X86_VECTORS
-    field_words_lanes<Avx512Math>(in, count, fields, ready);
+    field_words_lanes<Avx512Math>(results, count, fields, ready);
 #else
-    usual_fields_scalar(in, count, fields, ready);
+    usual_fields_scalar(results, count, fields, ready);
 #endif
 }
 
