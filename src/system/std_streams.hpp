@@ -31,6 +31,10 @@ bool stream_is_terminal(int stream);
 // Whether standard output and standard error are one file, pipe or console (as after 2>&1).
 bool streams_share_target();
 
+// Whether the stream was opened for writing: a stream opened only for reading (1<file) fails
+// every write.
+bool stream_takes_writes(int stream);
+
 // Writes all size bytes to the stream, waiting while a pipe that someone left non-blocking is
 // full; false when the stream cannot take them. On a Windows console, bytes in UTF-8 show as
 // their characters whatever the console's code page.

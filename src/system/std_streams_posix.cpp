@@ -68,6 +68,11 @@ bool streams_share_target() {
     return stat("/dev/null", &null) != 0 || out.st_dev != null.st_dev || out.st_ino != null.st_ino;
 }
 
+bool stream_takes_writes(int stream) {
+    const int flags = fcntl(stream, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
 bool write_stream(int stream, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t put = write(stream, data, size);
