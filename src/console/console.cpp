@@ -42,10 +42,10 @@ Collected err;
 // together, standard output's pending bytes go out before every message.
 bool shared_target = false;
 
-// Whether both streams share a target that takes blocks (neither a terminal nor a console) and
-// both were opened to write it: then the messages join standard output's block where they
-// stand, and both go out together in blocks, in their order. A write of either stream's bytes
-// would have gone to the same place, and fails as that one would.
+// Whether both streams share a file or pipe that standard output's descriptor may write both
+// streams' bytes to (neither a terminal nor a console): then the messages join standard
+// output's block where they stand, and both go out together in blocks, in their order. A write
+// of either stream's bytes would have gone to the same place, and fails as that one would.
 bool combined = false;
 
 // Whether a write to standard output has failed.
@@ -179,7 +179,7 @@ void console_init() {
     out.collects = !out.terminal && !out.console;
     err.collects = !err.terminal && !err.console && !shared_target;
     combined = shared_target && out.collects && !err.terminal && !err.console &&
-               stream_takes_writes(stdout_stream) && stream_takes_writes(stderr_stream);
+               stdout_can_write_for_stderr();
 }
 
 bool stdout_is_terminal() {

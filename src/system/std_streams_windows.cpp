@@ -135,8 +135,9 @@ bool streams_share_target() {
     return same_file_or_pipe(out, err);
 }
 
-// Windows gives no plain way to ask a handle what it was opened for: taken as opened to write.
-bool stream_takes_writes(int) {
+// Two handles share a target only as one file or pipe (a console takes no blocks); Windows
+// gives no plain way to ask a handle what it was opened for: taken as opened to write.
+bool stdout_can_write_for_stderr() {
     return true;
 }
 
