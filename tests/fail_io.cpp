@@ -7,11 +7,13 @@
 // through, from any thread; with TARVEK_FAIL_WHOLE_AFTER=N, a read or pread that reaches the
 // bytes from N on fails with EIO at once, handing out nothing, as some file systems fail; with
 // TARVEK_FAIL_WRITE_AFTER=N, writes to standard output take N bytes in all and then fail with
-// EIO; with TARVEK_FAIL_CLOSE set, closing a file it read closes it and fails with EIO, as on a
-// network file system that reports a failed write-back. A file that changes while it is read:
-// with TARVEK_GROW_FROM=N it ends at N until a read reaches that end, and holds all its bytes
-// after that read; with TARVEK_SHRINK_AT=N the first read that reaches the byte at N finds that
-// the file ends there, and so does every read after.
+// EIO, and so do those to standard error where it is the same file or pipe (2>&1): the two
+// share the budget, as they share a disk that fills; with TARVEK_FAIL_CLOSE set, closing a file it
+// read closes it and fails with EIO, as on a network file system that reports a failed write-back.
+// A file that changes while it is read: with TARVEK_GROW_FROM=N it ends at N until a read reaches
+// that end, and holds all its bytes after that read; with TARVEK_SHRINK_AT=N the first read that
+// reaches the byte at N finds that the file ends there, and so does every read after.
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -117,6 +119,17 @@ ssize_t limited_read(int fd, void* buffer, std::size_t size, long long offset) {
                        : syscall(SYS_read, fd, buffer, size);
 }
 
+// Whether standard error is the file or pipe standard output is, as after 2>&1.
+bool stderr_is_stdout() {
+    static const bool same = [] {
+        struct stat out;
+        struct stat err;
+        return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+               out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+    }();
+    return same;
+}
+
 } // namespace
 
 extern "C" ssize_t read(int fd, void* buffer, std::size_t size) {
@@ -155,7 +168,7 @@ extern "C" int close(int fd) {
 }
 
 extern "C" ssize_t write(int fd, const void* buffer, std::size_t size) {
-    if (fd != STDOUT_FILENO) {
+    if (fd != STDOUT_FILENO && (fd != STDERR_FILENO || !stderr_is_stdout())) {
         return syscall(SYS_write, fd, buffer, size);
     }
     const long long allowed = allow(write_budget, "TARVEK_FAIL_WRITE_AFTER", size);

@@ -99,6 +99,12 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     chunk.messages = out.messages;
     chunk.message_count = out.message_count;
     chunk.evaluated = all ? size : driver.stopped_place();
+    // The pieces the writer will number, for the numbers of the chunks after this one.
+    unsigned long long rest = 0;
+    for (at = chunk.evaluated; at < size; ++rest) {
+        at += piece_length(text + at, size - at, piece_chars);
+    }
+    chunk.rest_pieces = rest;
 }
 
 namespace {
@@ -158,6 +164,7 @@ void end_chunk_at_failure(const TextFile& file, Chunk& chunk, long long at) {
     chunk.pieces = 0;
     chunk.message_count = 0;
     chunk.evaluated = 0;
+    chunk.rest_pieces = 0;
 }
 
 // The range starts where a piece starts and, unless it reaches

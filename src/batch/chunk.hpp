@@ -35,6 +35,17 @@ constexpr std::size_t mark_bytes = 2 + sizeof(ChunkLine);
 // the writer, with the rest of the chunk.
 constexpr std::size_t most_messages = 16;
 
+// Once the lines before a chunk are counted, a worker puts its messages together after its
+// output, as far as they have room: each run of marks with nothing between them becomes one
+// run of messages there, headed by a MessageRun, and its first mark says so in place of the
+// message's number. The writer copies a run whole; a mark left as it was, it prints itself.
+constexpr unsigned char formatted_run = 0xff;
+static_assert(most_messages <= formatted_run, "a message's number reads as a run of messages");
+struct MessageRun {
+    std::uint32_t marks = 0; // the marks the run stands for, one after the other
+    std::uint32_t bytes = 0; // the bytes of its messages, just after the header
+};
+
 // The most text one chunk holds, and its look-back: a chunk's bytes are cut from the file after
 // its last line feed, found in the look-back before the chunk's end, or after a whole piece of
 // a longer line.
@@ -71,9 +82,14 @@ struct alignas(64) Chunk {
     std::size_t out_size = 0;
     std::array<const char*, most_messages> messages{};
     std::size_t message_count = 0;
-    unsigned long long pieces = 0; // pieces evaluated
-    std::size_t evaluated = 0;     // bytes of text evaluated; the writer takes the rest
-    bool done = false;             // evaluated; guarded by the pool's mutex
+    unsigned long long pieces = 0;      // pieces evaluated
+    std::size_t evaluated = 0;          // bytes of text evaluated; the writer takes the rest
+    unsigned long long rest_pieces = 0; // pieces of the rest
+    unsigned long long line_base = 0;   // the number of the line before the chunk, once known
+    // Guarded by the pool's mutex: evaluated, its pieces counted; and ready for the writer,
+    // its messages put together.
+    bool counted = false;
+    bool done = false;
 };
 
 // A piece is scanned in a buffer of line_buffer_bytes, by the workers and the writer alike.
@@ -103,6 +119,10 @@ void end_chunk_at_failure(const TextFile& file, Chunk& chunk, long long at);
 // Splits the chunk into pieces exactly as read_line hands them out and evaluates each, while
 // the output has room for what a piece can give.
 void evaluate_chunk(Chunk& chunk, int echo);
+
+// Puts the messages of the chunk's marks together after its output, numbered from line_base,
+// as far as they have room.
+void format_chunk_messages(Chunk& chunk);
 
 // Hands a chunk's output to the console with each message at its place, checking for a failed
 // write where the one-thread loop checks, then prints what the worker left; line_base is the

@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "line/line_driver.hpp"
 #include "report/printed_line.hpp"
+#include "report/process.hpp"
 
 #include <cstring>
 
@@ -34,11 +35,12 @@ bool print_pieces(const char* text, std::size_t size, int echo, unsigned long lo
     return written;
 }
 
-// The output of a chunk with messages: the text between the marks, each mark's message at its
-// place. False once a write has failed.
+// The output of a chunk with messages: the text between the marks, each run of messages the
+// worker put together, or each mark's message, at its place. False once a write has failed.
 bool write_marked_output(const Chunk& chunk, unsigned long long line_base) {
     const char* at = chunk.out;
     const char* const end = chunk.out + chunk.out_size;
+    const char* runs = end;
     for (;;) {
         const void* found = std::memchr(at, '\0', static_cast<std::size_t>(end - at));
         const char* const mark = found != nullptr ? static_cast<const char*>(found) : end;
@@ -48,6 +50,16 @@ bool write_marked_output(const Chunk& chunk, unsigned long long line_base) {
         }
         if (mark == end) {
             return true;
+        }
+        if (static_cast<unsigned char>(mark[1]) == formatted_run) {
+            MessageRun run;
+            std::memcpy(&run, runs, sizeof run);
+            runs += sizeof run;
+            err_write(runs, run.bytes);
+            error_flag = 1;
+            runs += run.bytes;
+            at = mark + std::size_t{run.marks} * mark_bytes;
+            continue;
         }
         ChunkLine line;
         std::memcpy(&line, mark + 2, sizeof line);

@@ -59,6 +59,7 @@ std::size_t WorkerPool::start(std::size_t count) {
 void WorkerPool::submit() {
     {
         const std::lock_guard lock(mutex_);
+        chunk(filled_).counted = false;
         chunk(filled_).done = false;
         ++filled_;
     }
@@ -89,21 +90,58 @@ void* WorkerPool::run(void* pool) {
     return nullptr;
 }
 
+// Under the lock. The chunks numbered that have no message are ready for the writer; those
+// that have wait for a worker to put them together. formatted_ never stays on a chunk without
+// messages: the writer may have written it, and its place in the ring hold another chunk.
+void WorkerPool::number_chunks() {
+    bool ready = false;
+    while (numbered_ < filled_ && chunk(numbered_).counted) {
+        Chunk& c = chunk(numbered_++);
+        c.line_base = next_line_base_;
+        next_line_base_ += c.pieces + c.rest_pieces;
+        if (c.message_count == 0) {
+            c.done = true;
+            ready = true;
+        }
+    }
+    while (formatted_ < numbered_ && chunk(formatted_).message_count == 0) {
+        ++formatted_;
+    }
+    if (ready) {
+        chunk_done_.notify_one();
+    }
+    // This worker takes the first to put together; the others may take the rest.
+    if (numbered_ - formatted_ > 1) {
+        work_ready_.notify_all();
+    }
+}
+
 void WorkerPool::work() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        std::unique_lock lock(mutex_);
-        work_ready_.wait(lock, [this] { return stopping_ || taken_ < filled_; });
+        work_ready_.wait(
+            lock, [this] { return stopping_ || formatted_ < numbered_ || taken_ < filled_; });
         if (stopping_) {
             return;
+        }
+        // The messages of an evaluated chunk first: the writer waits for the oldest.
+        if (formatted_ < numbered_) {
+            Chunk& c = chunk(formatted_++);
+            number_chunks();
+            lock.unlock();
+            format_chunk_messages(c);
+            lock.lock();
+            c.done = true;
+            chunk_done_.notify_one();
+            continue;
         }
         Chunk& c = chunk(taken_++);
         lock.unlock();
         load_chunk(file_, c);
         evaluate_chunk(c, echo_);
         lock.lock();
-        c.done = true;
-        lock.unlock();
-        chunk_done_.notify_one();
+        c.counted = true;
+        number_chunks();
     }
 }
 

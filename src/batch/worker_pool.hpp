@@ -44,6 +44,7 @@ class WorkerPool {
   private:
     static void* run(void* pool);
     void work();
+    void number_chunks();
 
     const TextFile& file_;
     const int echo_;
@@ -57,6 +58,12 @@ class WorkerPool {
     std::condition_variable chunk_done_;
     std::size_t filled_ = 0; // chunks handed to the workers
     std::size_t taken_ = 0;  // chunks a worker has taken
+    // Chunks whose line_base is known, which the lines of all those before give, and the
+    // number of the line after them; the chunks among these whose messages a worker has
+    // taken to put together, or that have none.
+    std::size_t numbered_ = 0;
+    unsigned long long next_line_base_ = 0;
+    std::size_t formatted_ = 0;
     bool stopping_ = false;
 };
 

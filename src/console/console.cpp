@@ -38,9 +38,15 @@ struct Collected {
 Collected out;
 Collected err;
 
-// Whether standard output and standard error are one file or pipe: standard output's pending
-// bytes go out before every message.
+// Whether standard output and standard error are one file or pipe: unless they go out
+// together, standard output's pending bytes go out before every message.
 bool shared_target = false;
+
+// Whether both streams share a file or pipe that standard output's descriptor may write both
+// streams' bytes to (neither a terminal nor a console): then the messages join standard
+// output's block where they stand, and both go out together in blocks, in their order. A write
+// of either stream's bytes would have gone to the same place, and fails as that one would.
+bool combined = false;
 
 // Whether a write to standard output has failed.
 bool out_failed = false;
@@ -66,6 +72,9 @@ void send_out(const char* data, std::size_t size) {
     write_err();
     if (!out.detached && !out_failed && !write_stream(stdout_stream, data, size)) {
         out_failed = true;
+        // Nothing more of standard output goes out; a message from now on is written at once
+        // on its own stream, as to a target that the streams share and that takes no blocks.
+        combined = false;
     }
 }
 
@@ -120,9 +129,10 @@ char* copy_own_text(char* dest, const char* text, bool utf8) {
     return dest;
 }
 
-// Standard output's pending bytes go first where both streams share a target.
+// Standard output's pending bytes go first where both streams share a target and are written
+// apart.
 void before_error_output() {
-    if (shared_target) {
+    if (shared_target && !combined) {
         write_out(out.pending);
     }
 }
@@ -138,8 +148,14 @@ TARVEK_PRINTF(1, 0) int format_err(const char* format, va_list args) {
     return length;
 }
 
+// After a message was added to the error block: it joins standard output's block where the
+// two go out together, and is written at once where standard error does not collect.
 void err_added() {
-    if (!err.collects) {
+    if (combined) {
+        const std::size_t size = err.pending;
+        err.pending = 0;
+        out_write(err_block, size);
+    } else if (!err.collects) {
         write_err();
     }
 }
@@ -162,6 +178,8 @@ void console_init() {
     err.console = stream_is_windows_console(stderr_stream);
     out.collects = !out.terminal && !out.console;
     err.collects = !err.terminal && !err.console && !shared_target;
+    combined = shared_target && out.collects && !err.terminal && !err.console &&
+               stdout_can_write_for_stderr();
 }
 
 bool stdout_is_terminal() {
@@ -185,11 +203,13 @@ bool finish_output() {
 void detach_stdout() {
     out.pending = 0;
     out.detached = true;
+    combined = false;
 }
 
 void detach_stderr() {
     err.pending = 0;
     err.detached = true;
+    combined = false;
 }
 
 char* out_reserve() {
@@ -253,7 +273,11 @@ void err_printf(const char* format, ...) {
         write_err();
         length = format_err(format, args);
         if (length >= 0 && static_cast<std::size_t>(length) >= err_block_bytes) {
-            // Longer than a block (a file name of that size): stdio writes it in pieces.
+            // Longer than a block (a file name of that size): stdio writes it in pieces, after
+            // what standard output holds where the two go out together.
+            if (combined) {
+                write_out(out.pending);
+            }
             if (!err.detached) {
                 va_list again;
                 va_copy(again, args);
@@ -271,6 +295,10 @@ void err_printf(const char* format, ...) {
 }
 
 void err_write(const char* data, std::size_t size) {
+    if (combined) {
+        out_write(data, size);
+        return;
+    }
     before_error_output();
     if (err_block_bytes - err.pending < size) {
         write_err();

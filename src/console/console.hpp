@@ -30,7 +30,8 @@ void out_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 
 // User text and plain ASCII: written unchanged to standard error. When standard output goes
 // to the same file or pipe, what it holds goes first, so that a message never lands inside a
-// result line.
+// result line: the message joins it in its block where that target is neither a terminal nor a
+// console, and each is written at once elsewhere.
 void err_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 void err_write(const char* data, std::size_t size);
 

@@ -6,13 +6,11 @@
 #include "line/batch_lines.hpp"
 #include "line/evaluate_pair.hpp"
 #include "line/result_line.hpp"
+#include "report/line_error.hpp"
 
 #include <cstddef>
 
 namespace tarvek {
-
-// Writes the message of a bad line and sets error_flag.
-void print_line_error(unsigned long long line_number, const char* message);
 
 // The console as the sink of a LineDriver. A line evaluated as it comes is printed at once; the
 // lines of a batch are printed with the one-thread loop's check for a failed write before each,

@@ -31,6 +31,13 @@ bool stream_is_terminal(int stream);
 // Whether standard output and standard error are one file, pipe or console (as after 2>&1).
 bool streams_share_target();
 
+// Where the streams share a target: whether standard output's descriptor may write standard
+// error's bytes too and leave what each stream's own would. Both must be open for writing (a
+// stream opened to read, 1<file, fails every write), and the target a file, pipe or socket,
+// which keeps no trace of the descriptor a byte came through; a device may (the web page's
+// tells the streams apart by it).
+bool stdout_can_write_for_stderr();
+
 // Writes all size bytes to the stream, waiting while a pipe that someone left non-blocking is
 // full; false when the stream cannot take them. On a Windows console, bytes in UTF-8 show as
 // their characters whatever the console's code page.

@@ -68,6 +68,19 @@ bool streams_share_target() {
     return stat("/dev/null", &null) != 0 || out.st_dev != null.st_dev || out.st_ino != null.st_ino;
 }
 
+bool stdout_can_write_for_stderr() {
+    struct stat out;
+    if (fstat(stdout_stream, &out) != 0 ||
+        !(S_ISREG(out.st_mode) || S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode))) {
+        return false;
+    }
+    const auto writable = [](int stream) {
+        const int flags = fcntl(stream, F_GETFL);
+        return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+    };
+    return writable(stdout_stream) && writable(stderr_stream);
+}
+
 bool write_stream(int stream, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t put = write(stream, data, size);

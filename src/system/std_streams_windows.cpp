@@ -135,6 +135,12 @@ bool streams_share_target() {
     return same_file_or_pipe(out, err);
 }
 
+// Two handles share a target only as one file or pipe (a console takes no blocks); Windows
+// gives no plain way to ask a handle what it was opened for: taken as opened to write.
+bool stdout_can_write_for_stderr() {
+    return true;
+}
+
 bool write_stream(int stream, const char* data, std::size_t size) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(stream));
     if (is_console(handle)) {
