@@ -46,6 +46,9 @@ void close_file(TextFile& file, const char* file_name) {
 
 using ConsoleDriver = LineDriver<PrintedLine>;
 
+// The pieces are scanned where they lie in the reader's block, the last in the slack behind it.
+static_assert(scan_buffer_bytes <= piece_slack_bytes);
+
 // Before a read that may wait for a writer: every line read so far shows first.
 void print_before_waiting(void* driver) {
     if (!static_cast<ConsoleDriver*>(driver)->hand_out()) {
@@ -96,7 +99,7 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
     // Lines wait in a batch until the batch is full or the reader may wait for a writer: a
     // pipe or a terminal then shows each result before it waits.
     PrintedLine out;
-    ConsoleDriver driver(out, buffer, echo);
+    ConsoleDriver driver(out, echo);
     file.set_wait_hook(print_before_waiting, &driver);
     for (;;) {
         // Once a write has failed nothing more reaches the output: stop instead of reading on.
@@ -104,7 +107,9 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
             end_program(1);
         }
         std::size_t length = 0;
-        const TextFile::ReadStatus status = file.read_line(buffer, buffer_size, &length);
+        const char* piece = buffer;
+        const TextFile::ReadStatus status =
+            file.read_piece_in_place(buffer, buffer_size, piece, length);
         if (status != TextFile::ReadStatus::line) {
             if (!driver.finish()) {
                 end_program(1);
@@ -114,7 +119,7 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
             }
             break;
         }
-        if (!driver.take(buffer, length)) {
+        if (!driver.take(piece, length)) {
             end_program(1);
         }
     }

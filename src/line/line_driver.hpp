@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 
 namespace tarvek {
 
@@ -27,19 +26,19 @@ namespace tarvek {
 //   takes_more(): after a batch handed out to make room, whether to go on.
 template <typename Sink> class LineDriver {
   public:
-    // line is the buffer a piece is scanned in (scan_buffer_bytes): the reader's own, which it
-    // reads the pieces into, or one that pieces lying elsewhere are copied into. lines is the
-    // number of the line before the first.
-    LineDriver(Sink& sink, char* line, int echo, unsigned long long lines = 0)
-        : sink_(sink), line_(line), echo_(echo), lines_(lines) {}
+    // lines is the number of the line before the first.
+    LineDriver(Sink& sink, int echo, unsigned long long lines = 0)
+        : sink_(sink), echo_(echo), lines_(lines) {}
 
     LineDriver(const LineDriver&) = delete;
     LineDriver& operator=(const LineDriver&) = delete;
 
-    // Takes the next piece, of length characters at text, as the reader hands it out (in line
-    // with its terminating zero, or anywhere else); place is where the caller has it, to go
-    // back to. False when the sink stopped: then the lines from the one at stopped_place() on
-    // are not handed out, and lines() counts those before it.
+    // Takes the next piece, of length characters at text, where the reader has it: a zero byte
+    // or text[length] ends it, and scan_buffer_bytes from text on can be read, whatever they
+    // hold past its end (the reader's block, a chunk's text or a line buffer, each with its
+    // slack); place is where the caller has it, to go back to. False when the sink stopped: then
+    // the lines from the one at stopped_place() on are not handed out, and lines() counts those
+    // before it.
     bool take(const char* text, std::size_t length, std::size_t place = 0) {
         if (!sink_.room_for(mixed_.lines + 1) || !room_for_line(mixed_, length)) {
             if (!hand_out()) {
@@ -53,21 +52,17 @@ template <typename Sink> class LineDriver {
         const unsigned long long number = lines_ + 1;
         // A batch's lines are numbered from its first.
         first_ = mixed_.lines == 0 ? number : first_;
-        // A usual line is read where it stands: its first 33 characters are its own. Any other
-        // is read as the reader hands it out, with its terminating zero.
+        // Every line is read where it stands, with no copy: the scan of a fresh copy would wait
+        // for the copy's stores.
         if (take_usual(mixed_, text, length)) {
             return held(place, number);
         }
-        if (text != line_) {
-            std::memcpy(line_, text, length);
-            line_[length] = '\0';
-        }
         int tokens = 0;
-        if (take_other_line(mixed_, line_, length, echo_, tokens)) {
+        if (take_other_line(mixed_, text, length, echo_, tokens)) {
             return held(place, number);
         }
         AtOnce out{sink_, number};
-        evaluate_scanned_line(line_, tokens, echo_, next_lane(mixed_), out);
+        evaluate_scanned_line(text, length, tokens, echo_, next_lane(mixed_), out);
         if (!out.go_on) {
             stopped_ = place;
             return false;
@@ -110,7 +105,7 @@ template <typename Sink> class LineDriver {
         const unsigned long long number;
         bool go_on = true;
 
-        void echo(const char* text) { go_on = sink.echo(text, std::strlen(text)); }
+        void echo(const char* text, std::size_t size) { go_on = sink.echo(text, size); }
         void error(const char* message) { go_on = sink.error(number, message); }
         void result(const PairReading& pair) { go_on = sink.result(pair); }
     };
@@ -141,7 +136,6 @@ template <typename Sink> class LineDriver {
     }
 
     Sink& sink_;
-    char* const line_;
     const int echo_;
     unsigned long long lines_;
     unsigned long long first_ = 0; // the number of the batch's first line

@@ -126,13 +126,15 @@ inline ChunkMasks chunk_masks(const char* text) {
 }
 #endif
 
-// The scan a character at a time.
-int scan_tokens_slowly(const char* line, CoordTexts& texts) {
+// The scan a character at a time, up to the line's end or its first zero byte.
+int scan_tokens_slowly(const char* line, std::size_t length, CoordTexts& texts) {
+    const char* const end = line + length;
+    const auto class_at = [end](const char* at) { return at < end ? class_of(*at) : end_char; };
     int stored = 0;
     for (const CoordSlot& slot : coord_slots) {
         char* const buffer = slot_text(texts, slot);
         CharClass next;
-        while ((next = class_of(*line)) == blank_char) {
+        while ((next = class_at(line)) == blank_char) {
             ++line;
         }
         if (next == end_char) {
@@ -141,7 +143,7 @@ int scan_tokens_slowly(const char* line, CoordTexts& texts) {
         std::size_t length_stored = 0;
         do {
             buffer[length_stored++] = *line++;
-        } while (length_stored < slot.text_chars && class_of(*line) == token_char);
+        } while (length_stored < slot.text_chars && class_at(line) == token_char);
         buffer[length_stored] = '\0';
         ++stored;
     }
@@ -188,17 +190,20 @@ void store_token(const char* line, std::size_t start, std::size_t chars, char* b
 }
 
 // The tokens a token at a time, for a line where a run is longer than its token: the rest of
-// it is the next token.
+// it is the next token. ends holds the last bit, and every bit from the line's end on.
 int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, CoordTexts& texts) {
     const std::uint64_t stops = blanks | ends;
+    // The bytes behind a line's end may be blanks too (the next line's, where the line lies
+    // in the reader's block): a token starts at the first byte that is no blank or at the end,
+    // so it starts within the 64 bytes, and so does the place after it.
+    const std::uint64_t token_or_end = ~blanks | ends;
     const auto from = [](std::size_t place) {
         return place < mask_bits ? ~std::uint64_t{0} << place : 0;
     };
     std::size_t place = 0;
     // Stores the next token into buffer; false at the end of the line.
     const auto token = [&]<std::size_t text_chars>(char* buffer) {
-        // Not past the end, which is no blank.
-        const auto start = static_cast<std::size_t>(std::countr_zero(~blanks & from(place)));
+        const auto start = static_cast<std::size_t>(std::countr_zero(token_or_end & from(place)));
         if (((ends >> start) & 1) != 0) {
             return false;
         }
@@ -225,20 +230,23 @@ int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, 
 // The blanks and the end of the line's first 64 bytes as bit masks, and the place and length
 // of each of the first four runs of token characters from them with a few bit operations: a
 // line of odd blanks costs no branch for each of its characters. Returns -1, nothing stored,
-// where no zero byte ends the line among its first 64 bytes.
-int scan_masked(const char* line, CoordTexts& texts) {
+// where neither its length nor a zero byte ends the line among its first 64 bytes.
+int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     LineMasks masks;
+    // The bytes from the line's length on, which end it as a zero byte does.
+    const std::uint64_t past_end = length < mask_bits ? ~std::uint64_t{0} << length : 0;
     // Nearly every line ends within its first 48 bytes: the last chunks only for the others.
     constexpr std::size_t most_bits = 48;
+    constexpr std::uint64_t most_mask = (std::uint64_t{1} << most_bits) - 1;
     add_chunk_masks(line, 0, most_bits, masks);
-    if (masks.zeros == 0) [[unlikely]] {
+    if (((masks.zeros | past_end) & most_mask) == 0) [[unlikely]] {
         add_chunk_masks(line, most_bits, mask_bits, masks);
-        if (masks.zeros == 0) {
-            return -1;
-        }
     }
     const std::uint64_t blanks = masks.blanks;
-    const std::uint64_t zeros = masks.zeros;
+    const std::uint64_t zeros = masks.zeros | past_end;
+    if (zeros == 0) {
+        return -1;
+    }
     // Every byte from the first zero one on ends the line; the bytes behind it may be anything.
     const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1);
     const std::uint64_t stops = blanks | ends;
@@ -289,11 +297,11 @@ int scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
     // nearly half as long again through them.
     constexpr std::size_t shortest_masked = 16;
     if (length >= shortest_masked) {
-        if (const int stored = scan_masked(line, texts); stored >= 0) {
+        if (const int stored = scan_masked(line, length, texts); stored >= 0) {
             return stored;
         }
     }
-    return scan_tokens_slowly(line, texts);
+    return scan_tokens_slowly(line, length, texts);
 }
 
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts) {

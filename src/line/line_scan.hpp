@@ -10,10 +10,11 @@ namespace tarvek {
 // Scans line as the format "%7s %8s %7s %8s" does into the texts latitude 1, longitude 1,
 // latitude 2 and longitude 2: each token is the next run of non-blank characters, at most 7, 8, 7
 // and 8 long, and the rest of a longer run becomes the next token. Returns the number stored, 0 to
-// 4; the buffers after the last one stored keep their contents. line starts a buffer of at least
-// scan_buffer_bytes bytes, all of which may be read whatever the line's length: the line ends at
-// its first zero byte, which is line[length] or one before it, and the bytes behind it may be
-// anything. The reference build scans with sscanf itself (line_scan_sscanf.cpp).
+// 4; the buffers after the last one stored keep their contents. The line is its length
+// characters, or those before its first zero byte; scan_buffer_bytes from line on may be read
+// whatever its length, and the bytes behind it may be anything but must be defined: a line is
+// scanned where it lies, in the reader's block or a chunk's text. The reference build scans
+// with sscanf itself (line_scan_sscanf.cpp).
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts);
 
 // The bytes from the start of a line that scan_pair_line and scan_tokens read, at most: the scan

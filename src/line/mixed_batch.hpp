@@ -71,13 +71,14 @@ inline PairReading& next_lane(MixedBatch& mixed) {
 // Takes the line take_other_line scanned into the next lane, of kind, into the batch: a pair
 // into that lane, any other line held behind the pairs before it. False where batches are off
 // and in the builds without them.
-bool take_scanned_line(MixedBatch& mixed, const char* line, LineKind kind, int echo);
+bool take_scanned_line(MixedBatch& mixed, const char* line, std::size_t length, LineKind kind,
+                       int echo);
 
-// Scans a line take_usual declined, laid out as scan_pair_line takes it (a zero byte at or
-// before line[length], a buffer of scan_buffer_bytes), into the batch's next lane; the batch must
-// have room for it. Takes a pair into that lane, with its texts as the scan stores them, and any
-// other line, evaluated as evaluate_line evaluates it, when pairs wait before it. Returns false for
-// a line it does not take, with the number of tokens in tokens: the caller then evaluates it at
+// Scans a line take_usual declined, laid out as scan_pair_line takes it (length characters, or
+// fewer before a zero byte, and scan_buffer_bytes to read), into the batch's next lane; the batch
+// must have room for it. Takes a pair into that lane, with its texts as the scan stores them, and
+// any other line, evaluated as evaluate_line evaluates it, when pairs wait before it. Returns false
+// for a line it does not take, with the number of tokens in tokens: the caller then evaluates it at
 // once, with the scan in next_lane (evaluate_scanned_line). Every line goes so where batches
 // are off and in the builds without them.
 inline bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo,
@@ -91,7 +92,7 @@ inline bool take_other_line(MixedBatch& mixed, const char* line, std::size_t len
     if (kind != LineKind::pair && batch.count == 0) {
         return false;
     }
-    return take_scanned_line(mixed, line, kind, echo);
+    return take_scanned_line(mixed, line, length, kind, echo);
 }
 
 // Evaluates the pairs of the batch; the lines then go to hand_out_lines.
