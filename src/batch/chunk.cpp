@@ -84,6 +84,8 @@ struct ChunkOut {
 
 // The pieces are scanned where they lie in the text, the last in the slack behind it.
 static_assert(scan_buffer_bytes <= piece_slack_bytes);
+// A usual line is one piece.
+static_assert(usual_line_bytes == usual_piece_chars && usual_line_bytes <= piece_chars);
 
 void evaluate_chunk(Chunk& chunk, int echo) {
     ChunkOut out{chunk.out, chunk.out_capacity};
@@ -93,6 +95,14 @@ void evaluate_chunk(Chunk& chunk, int echo) {
     std::size_t at = 0;
     bool all = true;
     while (at < size && all) {
+        // A run of usual lines goes straight from the text into the batch's lanes: a usual
+        // line tells that more may follow.
+        if (driver.after_usual()) {
+            at += driver.take_usual_run(text + at, size - at, at);
+            if (at == size) {
+                break;
+            }
+        }
         const std::size_t take = piece_length(text + at, size - at, piece_chars);
         all = driver.take(text + at, take, at);
         at += take;

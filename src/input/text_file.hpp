@@ -88,6 +88,18 @@ class TextFile {
         return read_line(buffer, size, &length);
     }
 
+    // The bytes read and not yet handed out, which lie in the reader's block with
+    // piece_slack_bytes defined bytes behind them, untranslated; good until the next read. A
+    // caller may take pieces from their start itself, where it knows them to be whole pieces
+    // that need no translation, and hand them out with pass_pieces.
+    std::size_t bytes_in_place(const char*& text) const {
+        text = reinterpret_cast<const char*>(block_ + pos_);
+        return end_ - pos_;
+    }
+
+    // Hands out the first size bytes of bytes_in_place, whole pieces the caller has taken.
+    void pass_pieces(std::size_t size) { pos_ += size; }
+
     // The size of a regular file, or -1 for input that may wait for a writer.
     long long regular_size() const;
 

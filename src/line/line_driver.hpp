@@ -10,6 +10,7 @@
 #include "line/pair_line.hpp"
 #include "line/result_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -54,7 +55,8 @@ template <typename Sink> class LineDriver {
         first_ = mixed_.lines == 0 ? number : first_;
         // Every line is read where it stands, with no copy: the scan of a fresh copy would wait
         // for the copy's stores.
-        if (take_usual(mixed_, text, length)) {
+        usual_ = take_usual(mixed_, text, length);
+        if (usual_) {
             return held(place, number);
         }
         int tokens = 0;
@@ -69,6 +71,34 @@ template <typename Sink> class LineDriver {
         }
         lines_ = number;
         return true;
+    }
+
+    // Whether the last piece take took was a usual line: then a run of them may follow.
+    bool after_usual() const { return usual_; }
+
+    // Takes the lines of the usual layout that follow each other at the start of the size bytes
+    // at text, where the reader has them as take does, each a piece of usual_line_bytes, as
+    // many as the batch and the sink have room for with nothing handed out: their texts go
+    // straight into the batch's lanes, each numbered and placed as take would (place is that of
+    // the first). Returns the bytes taken, whole pieces; the caller takes the next piece with
+    // take, which hands out a full batch.
+    std::size_t take_usual_run(const char* text, std::size_t size, std::size_t place = 0) {
+        const std::size_t before = mixed_.lines;
+        const std::size_t most = std::min(size / usual_line_bytes, most_batch_lines - before);
+        if (most == 0 || !sink_.room_for(before + most)) {
+            return 0;
+        }
+        const std::size_t taken = tarvek::take_usual_run(mixed_, text, size, most);
+        if (taken == 0) {
+            return 0;
+        }
+        // A batch's lines are numbered from its first.
+        first_ = before == 0 ? lines_ + 1 : first_;
+        for (std::size_t line = 0; line < taken; ++line) {
+            places_[before + line] = place + line * usual_line_bytes;
+        }
+        lines_ += taken;
+        return taken * usual_line_bytes;
     }
 
     // Evaluates the lines held and hands them out in order; false when the sink stopped, as
@@ -140,6 +170,7 @@ template <typename Sink> class LineDriver {
     unsigned long long lines_;
     unsigned long long first_ = 0; // the number of the batch's first line
     std::size_t stopped_ = 0;
+    bool usual_ = false; // the last piece taken was a usual line
     MixedBatch mixed_;
     std::array<std::size_t, most_batch_lines> places_{};
 };

@@ -42,38 +42,17 @@ static_assert(full_width_line == 33 && latitude_chars == 7 && longitude_chars ==
 
 } // namespace
 
-// Checked four words and a byte at a time.
 bool scan_full_widths(const char* line, CoordTexts& out) {
-    const std::uint64_t words[4] = {load_word(line), load_word(line + 8), load_word(line + 16),
-                                    load_word(line + 24)};
-    const auto last = static_cast<unsigned char>(line[32]);
-    // The top bit of each byte of word + 0x5F: set from '!' (0x21) up, as long as no byte has
-    // its own top bit set, and then no byte carries into the next.
-    constexpr std::uint64_t from_bang = 0x5F5F5F5F5F5F5F5F;
-    const auto printable = [](std::uint64_t word) { return (word + from_bang) & high_bits; };
-    constexpr std::uint64_t blank_first = high_bits & ~std::uint64_t{0x80};
-    constexpr std::uint64_t blank_last = high_bits >> 8;
-    // One branch for the whole test, its parts joined as bits: a line of odd blanks would
-    // mispredict a branch for each part.
-    const std::uint64_t mismatch =
-        ((words[0] | words[1] | words[2] | words[3]) & high_bits) |
-        (printable(words[0]) ^ blank_last) | (printable(words[1]) ^ high_bits) |
-        (printable(words[2]) ^ blank_first) | (printable(words[3]) ^ blank_first) |
-        ((words[0] >> 56) ^ ' ') | ((words[2] & 0xFF) ^ ' ') | ((words[3] & 0xFF) ^ ' ') |
-        // The last character from '!' to 0x7F.
-        static_cast<std::uint64_t>(last - 0x21U >= 0x5FU);
-    const bool layout = mismatch == 0;
-    if (!layout) {
+    UsualTextWords words;
+    if (!scan_full_width_words(line, words)) {
         return false;
     }
-    // Each text buffer takes one word: the token and its terminating zero, or the token alone.
-    const std::uint64_t texts[4] = {words[0] & ~(std::uint64_t{0xFF} << 56), words[1],
-                                    words[2] >> 8, (words[3] >> 8) | (std::uint64_t{last} << 56)};
-    store_word(out.latitude1, texts[0]);
-    store_word(out.longitude1, texts[1]);
+    // Each text buffer takes one word; a longitude's terminating zero follows it.
+    store_word(out.latitude1, words.words[0]);
+    store_word(out.longitude1, words.words[1]);
     out.longitude1[longitude_chars] = '\0';
-    store_word(out.latitude2, texts[2]);
-    store_word(out.longitude2, texts[3]);
+    store_word(out.latitude2, words.words[2]);
+    store_word(out.longitude2, words.words[3]);
     out.longitude2[longitude_chars] = '\0';
     return true;
 }

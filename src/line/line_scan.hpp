@@ -1,9 +1,12 @@
 // Splitting a line of the input file into the four coordinate texts.
 #pragma once
 
+#include "base/words.hpp"
 #include "coords/coords.hpp"
+#include "coords/usual_words.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tarvek {
 
@@ -34,5 +37,43 @@ bool scan_full_widths(const char* line, CoordTexts& out);
 
 // The characters scan_full_widths reads.
 constexpr std::size_t full_width_line_chars = 33;
+
+// A usual line as the reader cuts it: its 33 characters and its newline. Its characters are
+// printable, so none of them is a newline, a carriage return or a Ctrl-Z: these bytes are one
+// piece where they lie, as every reader of lines cuts them.
+constexpr std::size_t usual_line_bytes = full_width_line_chars + 1;
+
+// scan_full_widths into the words of the texts, straight from where the line lies: checked four
+// words and a byte at a time.
+[[gnu::always_inline]] inline bool scan_full_width_words(const char* line, UsualTextWords& out) {
+    static_assert(full_width_line_chars == 33 && latitude_chars == 7 && longitude_chars == 8);
+    const std::uint64_t words[4] = {load_word(line), load_word(line + 8), load_word(line + 16),
+                                    load_word(line + 24)};
+    const auto last = static_cast<unsigned char>(line[32]);
+    // The top bit of each byte of word + 0x5F: set from '!' (0x21) up, as long as no byte has
+    // its own top bit set, and then no byte carries into the next.
+    constexpr std::uint64_t from_bang = 0x5F5F5F5F5F5F5F5F;
+    const auto printable = [](std::uint64_t word) { return (word + from_bang) & byte_high_bits; };
+    constexpr std::uint64_t blank_first = byte_high_bits & ~std::uint64_t{0x80};
+    constexpr std::uint64_t blank_last = byte_high_bits >> 8;
+    // One branch for the whole test, its parts joined as bits: a line of odd blanks would
+    // mispredict a branch for each part.
+    const std::uint64_t mismatch =
+        ((words[0] | words[1] | words[2] | words[3]) & byte_high_bits) |
+        (printable(words[0]) ^ blank_last) | (printable(words[1]) ^ byte_high_bits) |
+        (printable(words[2]) ^ blank_first) | (printable(words[3]) ^ blank_first) |
+        ((words[0] >> 56) ^ ' ') | ((words[2] & 0xFF) ^ ' ') | ((words[3] & 0xFF) ^ ' ') |
+        // The last character from '!' to 0x7F.
+        static_cast<std::uint64_t>(last - 0x21U >= 0x5FU);
+    if (mismatch != 0) {
+        return false;
+    }
+    // A latitude's word ends in its zero; a longitude's zero follows its word.
+    out.words[0] = words[0] & ~(std::uint64_t{0xFF} << 56);
+    out.words[1] = words[1];
+    out.words[2] = words[2] >> 8;
+    out.words[3] = (words[3] >> 8) | (std::uint64_t{last} << 56);
+    return true;
+}
 
 } // namespace tarvek

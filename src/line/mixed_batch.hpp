@@ -8,6 +8,7 @@
 #include "line/line_scan.hpp"
 #include "line/pair_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,24 @@ inline bool take_usual(MixedBatch& mixed, const char* line, std::size_t length) 
     }
     mixed.order[mixed.lines++] = static_cast<std::uint8_t>(lane);
     return true;
+}
+
+// Takes the usual lines that follow each other at the start of the size bytes at text, each of
+// usual_line_bytes, as take_usual takes each, up to most of them and as many as the batch
+// has room for: returns how many.
+inline std::size_t take_usual_run(MixedBatch& mixed, const char* text, std::size_t size,
+                                  std::size_t most) {
+    if (mixed.text_size + usual_line_bytes > held_text_bytes) {
+        return 0;
+    }
+    most = std::min({most, size / usual_line_bytes, most_batch_lines - mixed.lines});
+    const std::size_t lane = mixed.batch.count;
+    const std::size_t taken = take_usual_lines(mixed.batch, text, most);
+    for (std::size_t line = 0; line < taken; ++line) {
+        mixed.order[mixed.lines + line] = static_cast<std::uint8_t>(lane + line);
+    }
+    mixed.lines += taken;
+    return taken;
 }
 
 // The lane a line not taken was scanned into.

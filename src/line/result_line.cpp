@@ -74,11 +74,6 @@ std::int64_t short_field_tenths(double value) {
 
 namespace {
 
-// A coordinate text of 7 characters and the blank after it, as one word.
-std::uint64_t latitude_word(const char* text) {
-    return (load_word(text) & 0x00FFFFFFFFFFFFFF) | (std::uint64_t{' '} << 56);
-}
-
 constexpr std::uint64_t blanks_word = 0x2020202020202020;
 
 } // namespace
@@ -87,25 +82,25 @@ std::size_t result_line_tail(char* tail) {
     return static_cast<std::size_t>(copy_cp437_for_stdout(tail, "\xf8\n") - tail);
 }
 
-char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
+char* put_usual_result_line(char* out, const UsualTextWords& texts, const UsualFields& fields,
                             const char* tail, std::size_t tail_size) {
-    // "LAT1 LON1   LAT2 LON2  ", 37 columns, then the fields at 37, 47, 57 and 70.
-    store_word(out, latitude_word(texts.latitude1));
-    store_word(out + 8, load_word(texts.longitude1));
-    store_word(out + 16, blanks_word);
-    store_word(out + 19, latitude_word(texts.latitude2));
-    store_word(out + 27, load_word(texts.longitude2));
-    store_word(out + 35, blanks_word);
-    store_word(out + 37, fields.words[0]);
-    store_word(out + 45, blanks_word);
-    store_word(out + 47, fields.words[1]);
-    store_word(out + 55, blanks_word);
-    store_word(out + 57, fields.words[2]);
-    store_word(out + 65, blanks_word);
+    out = put_usual_texts(out, texts.words[0], texts.words[1], texts.words[2], texts.words[3]);
+    return put_usual_fields(out, fields, tail, tail_size);
+}
+
+char* put_usual_fields(char* out, const UsualFields& fields, const char* tail,
+                       std::size_t tail_size) {
+    // The fields at the line's columns 37, 47, 57 and 70.
+    store_word(out, fields.words[0]);
+    store_word(out + 8, blanks_word);
+    store_word(out + 10, fields.words[1]);
+    store_word(out + 18, blanks_word);
+    store_word(out + 20, fields.words[2]);
+    store_word(out + 28, blanks_word);
     // The course's 5 columns: the last of the word's 8.
-    store_word(out + 70, fields.words[3] >> 24);
-    std::memcpy(out + 75, tail, tail_size);
-    return out + 75 + tail_size;
+    store_word(out + 33, fields.words[3] >> 24);
+    std::memcpy(out + 38, tail, tail_size);
+    return out + 38 + tail_size;
 }
 
 char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
@@ -121,7 +116,9 @@ char* format_usual_result_line(char* out, const CoordTexts& texts, const PairRes
     for (int k = 0; k < 4; ++k) {
         fields.words[k] = fixed1_detail::short_field_word(static_cast<std::uint32_t>(tenths[k]));
     }
-    return put_usual_result_line(out, texts, fields, tail, tail_size);
+    const UsualTextWords words{{load_word(texts.latitude1), load_word(texts.longitude1),
+                                load_word(texts.latitude2), load_word(texts.longitude2)}};
+    return put_usual_result_line(out, words, fields, tail, tail_size);
 }
 
 static_assert(result_line_bytes <= out_reserve_max);
