@@ -34,8 +34,6 @@ CharClass class_of(char c) {
     return char_classes[static_cast<unsigned char>(c)];
 }
 
-constexpr std::uint64_t high_bits = byte_high_bits;
-
 // Four tokens of the full widths with a blank after each of the first three.
 constexpr std::size_t full_width_line = 2 * latitude_chars + 2 * longitude_chars + 3;
 static_assert(full_width_line == 33 && latitude_chars == 7 && longitude_chars == 8);
@@ -85,11 +83,11 @@ inline ChunkMasks chunk_masks(const char* text) {
 // 0x80 (those above are token characters).
 constexpr std::uint64_t blank_flags(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101;
-    const std::uint64_t low = word & ~high_bits;
+    const std::uint64_t low = word & ~byte_high_bits;
     // No byte carries into the next: each sum stays below 0x100.
-    const std::uint64_t from_tab = (low + 0x77 * ones) & high_bits;
-    const std::uint64_t from_cr_on = (low + 0x72 * ones) & high_bits;
-    const std::uint64_t spaces = ~((low ^ (0x20 * ones)) + 0x7F * ones) & high_bits;
+    const std::uint64_t from_tab = (low + 0x77 * ones) & byte_high_bits;
+    const std::uint64_t from_cr_on = (low + 0x72 * ones) & byte_high_bits;
+    const std::uint64_t spaces = ~((low ^ (0x20 * ones)) + 0x7F * ones) & byte_high_bits;
     return ((from_tab & ~from_cr_on) | spaces) & ~word;
 }
 

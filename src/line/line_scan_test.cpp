@@ -1,10 +1,12 @@
 #include "line/line_scan.hpp"
 
+#include "base/words.hpp"
 #include "coords/coords.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -143,6 +145,31 @@ TEST(ScanPairLine, AgreesWithSscanfOnTheUsualLayoutChanged) {
         ASSERT_TRUE(scans_as_sscanf(scan_pair_line, line, random));
     }
 }
+
+#if defined(__SSE2__)
+// The check of the usual layout sixteen characters at a time against the one on words, which
+// the machines without those instructions take: every byte in every place of a usual line,
+// and a second byte anywhere.
+TEST(ScanPairLine, ChecksTheUsualLayoutAsTheWordsDo) {
+    const std::string usual = "302513N 0180655E 321255N 0153155E";
+    std::mt19937 random(32);
+    for (std::size_t at = 0; at < 32; ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string line = usual;
+            line[at] = static_cast<char>(byte);
+            if (byte % 2 == 1) {
+                line[random() % 32] = static_cast<char>(random() % 256);
+            }
+            std::uint64_t words[4];
+            for (std::size_t w = 0; w < 4; ++w) {
+                words[w] = load_word(line.data() + 8 * w);
+            }
+            ASSERT_EQ(usual_chars_mismatch(line.data()), usual_words_mismatch(words))
+                << at << " " << byte;
+        }
+    }
+}
+#endif
 
 // Four tokens of any length between runs of any blanks, some lines longer than 64 characters
 // and some with a zero byte: the texts as sscanf stores them.
