@@ -22,6 +22,9 @@ std::size_t chunk_text_capacity() {
 std::size_t chunk_look_back() {
     return std::max(chunk_text_capacity() / 4, piece_chars);
 }
+std::size_t chunk_text_bytes() {
+    return chunk_text_capacity() + 1 + piece_slack_bytes;
+}
 
 namespace {
 
@@ -79,16 +82,27 @@ struct ChunkOut {
 
 } // namespace
 
+// The pieces are scanned where they lie in the text, the last in the slack behind it.
+static_assert(scan_buffer_bytes <= piece_slack_bytes);
+// A usual line is one piece.
+static_assert(usual_line_bytes == usual_piece_chars && usual_line_bytes <= piece_chars);
+
 void evaluate_chunk(Chunk& chunk, int echo) {
     ChunkOut out{chunk.out, chunk.out_capacity};
     const char* const text = chunk.text;
     const std::size_t size = chunk.size;
-    // Zeroed: the scan of a line reads bytes past its end, which must hold defined values.
-    char line[line_buffer_bytes]{};
-    LineDriver driver(out, line, echo);
+    LineDriver driver(out, echo);
     std::size_t at = 0;
     bool all = true;
     while (at < size && all) {
+        // A run of usual lines goes straight from the text into the batch's lanes: a usual
+        // line tells that more may follow.
+        if (driver.after_usual()) {
+            at += driver.take_usual_run(text + at, size - at, at);
+            if (at == size) {
+                break;
+            }
+        }
         const std::size_t take = piece_length(text + at, size - at, piece_chars);
         all = driver.take(text + at, take, at);
         at += take;
@@ -210,6 +224,8 @@ void load_chunk(const TextFile& file, Chunk& chunk) {
         size = whole;
     }
     chunk.size = size;
+    // The slack behind the text: what an earlier chunk left there is no part of this one.
+    std::memset(chunk.text + size, 0, piece_slack_bytes);
 }
 
 } // namespace tarvek

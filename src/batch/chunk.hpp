@@ -52,6 +52,10 @@ struct MessageRun {
 std::size_t chunk_text_capacity();
 std::size_t chunk_look_back();
 
+// The memory of a chunk's text: the most text, a byte more for a cut that must pass a carriage
+// return's line feed, and the slack behind the text that its last piece is scanned in.
+std::size_t chunk_text_bytes();
+
 // The most output one piece of a line adds to a chunk.
 constexpr std::size_t most_piece_output = std::max({result_line_bytes, piece_chars, mark_bytes});
 

@@ -17,9 +17,7 @@ namespace {
 // line_number the number of the line before them; false once a write has failed.
 bool print_pieces(const char* text, std::size_t size, int echo, unsigned long long& line_number) {
     PrintedLine out;
-    // Zeroed: the scan of a line reads bytes past its end, which must hold defined values.
-    char line[line_buffer_bytes]{};
-    LineDriver driver(out, line, echo, line_number);
+    LineDriver driver(out, echo, line_number);
     for (std::size_t at = 0; at < size;) {
         if (output_failed()) {
             return false;

@@ -75,7 +75,7 @@ Pieces chunk_pieces(const std::string& bytes, std::size_t chunk, std::size_t mos
     Source source{bytes, most_at_once};
     const auto file = open(source);
     std::vector<char> stage(chunk_look_back() + 1);
-    std::vector<char> text(chunk_text_capacity() + 1);
+    std::vector<char> text(chunk_text_bytes());
     RangeCutter cutter(*file, stage.data());
     Pieces pieces;
     long long end = 0;
@@ -83,7 +83,7 @@ Pieces chunk_pieces(const std::string& bytes, std::size_t chunk, std::size_t mos
     c.text = text.data();
     while (cutter.next(c)) {
         EXPECT_EQ(c.offset, end);
-        EXPECT_LE(c.range, text.size());
+        EXPECT_LE(c.range, chunk_text_capacity() + 1);
         end = c.offset + static_cast<long long>(c.range);
         load_chunk(*file, c);
         for (std::size_t at = 0; at < c.size;) {

@@ -46,6 +46,11 @@ void close_file(TextFile& file, const char* file_name) {
 
 using ConsoleDriver = LineDriver<PrintedLine>;
 
+// The pieces are scanned where they lie in the reader's block, the last in the slack behind it.
+static_assert(scan_buffer_bytes <= piece_slack_bytes);
+// A usual line is one piece.
+static_assert(usual_line_bytes == usual_piece_chars && usual_line_bytes <= piece_chars);
+
 // Before a read that may wait for a writer: every line read so far shows first.
 void print_before_waiting(void* driver) {
     if (!static_cast<ConsoleDriver*>(driver)->hand_out()) {
@@ -96,15 +101,24 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
     // Lines wait in a batch until the batch is full or the reader may wait for a writer: a
     // pipe or a terminal then shows each result before it waits.
     PrintedLine out;
-    ConsoleDriver driver(out, buffer, echo);
+    ConsoleDriver driver(out, echo);
     file.set_wait_hook(print_before_waiting, &driver);
     for (;;) {
         // Once a write has failed nothing more reaches the output: stop instead of reading on.
         if (output_failed()) {
             end_program(1);
         }
+        // A run of usual lines goes straight from the reader's block into the batch's lanes:
+        // a usual line tells that more may follow.
+        if (driver.after_usual()) {
+            const char* in_place = nullptr;
+            const std::size_t have = file.bytes_in_place(in_place);
+            file.pass_pieces(driver.take_usual_run(in_place, have));
+        }
         std::size_t length = 0;
-        const TextFile::ReadStatus status = file.read_line(buffer, buffer_size, &length);
+        const char* piece = buffer;
+        const TextFile::ReadStatus status =
+            file.read_piece_in_place(buffer, buffer_size, piece, length);
         if (status != TextFile::ReadStatus::line) {
             if (!driver.finish()) {
                 end_program(1);
@@ -114,7 +128,7 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
             }
             break;
         }
-        if (!driver.take(buffer, length)) {
+        if (!driver.take(piece, length)) {
             end_program(1);
         }
     }

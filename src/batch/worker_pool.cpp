@@ -23,8 +23,7 @@ std::size_t stack_bytes() {
 } // namespace
 
 std::size_t WorkerPool::reserve(std::size_t count) {
-    // A cut that must pass a carriage return's line feed takes one byte more.
-    const std::size_t text_bytes = chunk_text_capacity() + 1;
+    const std::size_t text_bytes = chunk_text_bytes();
     const std::size_t out_bytes = text_bytes * chunk_output_factor + most_piece_output;
     count = std::min(count, most_chunks_in_flight);
     while (chunks_ < count) {

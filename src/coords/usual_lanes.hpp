@@ -4,6 +4,7 @@
 
 #include "base/words.hpp"
 #include "coords/coords.hpp"
+#include "coords/usual_words.hpp"
 #include "geo/vector_solution.hpp"
 
 #include <cstddef>
@@ -37,6 +38,33 @@ inline void put_text_lane(const CoordTexts& texts, UsualTextLanes& lanes, std::s
     }
     lanes.ends[lane] = static_cast<unsigned char>(texts.longitude1[longitude_chars]) |
                        static_cast<unsigned char>(texts.longitude2[longitude_chars]);
+}
+
+// The words of a usual line's texts into a lane of UsualTextLanes, as put_text_lane puts its
+// texts: a longitude's terminating zero follows its word.
+inline void put_text_words(const UsualTextWords& texts, UsualTextLanes& lanes, std::size_t lane) {
+    for (std::size_t c = 0; c < coord_slots.size(); ++c) {
+        lanes.words[c][lane] = texts.words[c];
+    }
+    lanes.ends[lane] = 0;
+}
+
+// The words of a lane, in slot order.
+inline UsualTextWords lane_text_words(const UsualTextLanes& lanes, std::size_t lane) {
+    return {
+        {lanes.words[0][lane], lanes.words[1][lane], lanes.words[2][lane], lanes.words[3][lane]}};
+}
+
+// The texts of a lane of words (those of UsualTextLanes, or the folded ones of
+// UsualLaneReadings) that put_text_lane put there from texts of at most eight characters, as a
+// scan stores them, or put_text_words: its words, and a longitude's zero behind its word.
+inline void get_text_lane(const std::uint64_t (&words)[4][batch_pairs], std::size_t lane,
+                          CoordTexts& texts) {
+    for (std::size_t c = 0; c < coord_slots.size(); ++c) {
+        store_word(slot_text(texts, coord_slots[c]), words[c][lane]);
+    }
+    texts.longitude1[longitude_chars] = '\0';
+    texts.longitude2[longitude_chars] = '\0';
 }
 
 // Reads the first count lanes of in into out, in the lanes of kernel's vectors.

@@ -7,6 +7,13 @@
 
 namespace tarvek {
 
+// The four texts of a line of the usual layout, in slot order, each as load_word gives its
+// text buffer: a latitude's seven characters and its terminating zero, a longitude's eight,
+// whose zero follows the word.
+struct UsualTextWords {
+    std::uint64_t words[4];
+};
+
 // Of the first n bytes of word, the top bit of each that is no decimal digit, and maybe of some
 // after it: 0 when all n are digits. A byte's top bit is set in the word itself from 0x80, in
 // word + 0x46 above '9' and in word - 0x30 below '0'. Carries and borrows only run upwards,

@@ -27,6 +27,11 @@ constexpr std::size_t piece_room(std::size_t buffer_bytes) {
 }
 constexpr std::size_t piece_chars = piece_room(line_buffer_bytes);
 
+// The bytes past the end of text that pieces are cut from which a reader of its last piece may
+// read: whoever holds such text keeps that many defined bytes behind it, so that a piece is
+// scanned where it lies, in whole blocks, with no copy and no terminating zero.
+constexpr std::size_t piece_slack_bytes = 80;
+
 // The piece of a usual line: its 33 characters and the newline.
 constexpr std::size_t usual_piece_chars = 34;
 

@@ -56,23 +56,49 @@ class TextFile {
     // The number of characters read, zero bytes included, goes to length when it is given.
     ReadStatus read_line(char* buffer, std::size_t size, std::size_t* length = nullptr) {
         // A piece that lies whole in the bytes read is handed out here, without a call.
-        const std::size_t left = end_ - pos_;
-        const std::size_t room = piece_room(size);
-        if (left != 0 && room != 0) {
+        if (const std::size_t take = whole_piece(size); take != 0) {
             const char* start = reinterpret_cast<const char*>(block_ + pos_);
-            const std::size_t take = text_mode_piece_length(start, left, room);
-            if (take == room || start[take - 1] == '\n') {
-                pos_ += take;
-                const std::size_t read = copy_piece(buffer, start, take);
-                buffer[read] = '\0';
-                if (length != nullptr) {
-                    *length = read;
-                }
-                return ReadStatus::line;
+            pos_ += take;
+            const std::size_t read = copy_piece(buffer, start, take);
+            buffer[read] = '\0';
+            if (length != nullptr) {
+                *length = read;
             }
+            return ReadStatus::line;
         }
         return read_line_across(buffer, size, length);
     }
+
+    // read_line, but a piece that lies whole in the bytes read and needs no translation is
+    // handed out where it lies, in the reader's block, with no terminating zero and
+    // piece_slack_bytes defined bytes behind it: text then points there, and the piece is
+    // good until the next read. Any other piece is read into buffer as read_line reads it, and
+    // text points to buffer.
+    ReadStatus read_piece_in_place(char* buffer, std::size_t size, const char*& text,
+                                   std::size_t& length) {
+        const char* start = reinterpret_cast<const char*>(block_ + pos_);
+        if (const std::size_t take = whole_piece(size);
+            take != 0 && !ends_in_return_newline(start, take)) {
+            pos_ += take;
+            text = start;
+            length = take;
+            return ReadStatus::line;
+        }
+        text = buffer;
+        return read_line(buffer, size, &length);
+    }
+
+    // The bytes read and not yet handed out, which lie in the reader's block with
+    // piece_slack_bytes defined bytes behind them, untranslated; good until the next read. A
+    // caller may take pieces from their start itself, where it knows them to be whole pieces
+    // that need no translation, and hand them out with pass_pieces.
+    std::size_t bytes_in_place(const char*& text) const {
+        text = reinterpret_cast<const char*>(block_ + pos_);
+        return end_ - pos_;
+    }
+
+    // Hands out the first size bytes of bytes_in_place, whole pieces the caller has taken.
+    void pass_pieces(std::size_t size) { pos_ += size; }
 
     // The size of a regular file, or -1 for input that may wait for a writer.
     long long regular_size() const;
@@ -100,6 +126,19 @@ class TextFile {
     // read_line does and returns its length.
     bool prepare_reading();
     std::size_t read_piece(char* buffer, std::size_t size);
+
+    // The length of the next piece, read with a buffer of size bytes, where the bytes read hold
+    // it whole; 0 where they do not.
+    std::size_t whole_piece(std::size_t size) const {
+        const std::size_t left = end_ - pos_;
+        const std::size_t room = piece_room(size);
+        if (left == 0 || room == 0) {
+            return 0;
+        }
+        const char* start = reinterpret_cast<const char*>(block_ + pos_);
+        const std::size_t take = text_mode_piece_length(start, left, room);
+        return take == room || start[take - 1] == '\n' ? take : 0;
+    }
 
     // read_line for a piece that the bytes read do not hold whole.
     ReadStatus read_line_across(char* buffer, std::size_t size, std::size_t* length);
@@ -146,7 +185,9 @@ class TextFile {
     long long source_size_ = -1; // what regular_size reports for a source of open_source
     void (*wait_hook_)(void*) = nullptr;
     void* wait_context_ = nullptr;
-    unsigned char block_[block_bytes];
+    // The bytes read, and the slack behind them for the scan of a piece where it lies: zeroed
+    // once, so that every byte behind the bytes read is defined, whatever read left it there.
+    unsigned char block_[block_bytes + piece_slack_bytes]{};
     std::size_t pos_ = 0;  // next byte to hand out
     std::size_t end_ = 0;  // end of the bytes read
     bool held_cr_ = false; // a carriage return at the end of a read, pending its successor

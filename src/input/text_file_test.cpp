@@ -17,8 +17,9 @@
 namespace tarvek {
 namespace {
 
-// Writes bytes to a temporary file and reads it back line by line with a 160-byte buffer.
-std::vector<std::string> read_lines(const std::string& bytes) {
+// Writes bytes to a temporary file and reads it back with a 160-byte buffer, piece by piece as
+// read_line hands them out, or in_place as read_piece_in_place does, each of its length.
+std::vector<std::string> read_pieces(const std::string& bytes, bool in_place) {
     // Tests run as parallel processes, and builds side by side (the mutation leg's copies of
     // the tree) run the same tests at once: one file name per process and call.
     static int serial = 0;
@@ -29,15 +30,31 @@ std::vector<std::string> read_lines(const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
     TextFile file;
     EXPECT_EQ(file.open(path.string().c_str()), TextFile::OpenStatus::opened);
-    std::vector<std::string> lines;
+    std::vector<std::string> pieces;
     char buffer[160];
     TextFile::ReadStatus status;
-    while ((status = file.read_line(buffer, sizeof buffer)) == TextFile::ReadStatus::line) {
-        lines.emplace_back(buffer);
+    for (;;) {
+        const char* text = buffer;
+        std::size_t length = 0;
+        status = in_place ? file.read_piece_in_place(buffer, sizeof buffer, text, length)
+                          : file.read_line(buffer, sizeof buffer, &length);
+        if (status != TextFile::ReadStatus::line) {
+            break;
+        }
+        pieces.emplace_back(text, length);
     }
     EXPECT_EQ(status, TextFile::ReadStatus::end);
     EXPECT_TRUE(file.close());
     std::filesystem::remove(path);
+    return pieces;
+}
+
+// The lines of bytes, as a program of C strings sees them: each piece up to its first zero.
+std::vector<std::string> read_lines(const std::string& bytes) {
+    std::vector<std::string> lines = read_pieces(bytes, false);
+    for (std::string& line : lines) {
+        line.resize(std::strlen(line.c_str()));
+    }
     return lines;
 }
 
@@ -226,6 +243,8 @@ TEST(TextFile, AgreesWithTheRulesOnRandomFiles) {
             bytes[random() % bytes.size()] = '\0';
         }
         ASSERT_EQ(read_lines(bytes), reference_lines(bytes)) << "round " << round;
+        // Where they lie in the block or read into the buffer, the same pieces.
+        ASSERT_EQ(read_pieces(bytes, true), read_pieces(bytes, false)) << "round " << round;
     }
 }
 

@@ -26,60 +26,114 @@ constexpr std::size_t smallest_vector_batch = 8;
 } // namespace
 
 bool take_usual_line(LineBatch& batch, const char* line, std::size_t length) {
+    UsualTextWords words;
     // A comment's first token starts with a colon, whatever its layout.
     if (batch.off || length < full_width_line_chars || line[0] == ':' ||
-        !scan_full_widths(line, batch.lanes[batch.count].reading.texts)) {
+        !scan_full_width_words(line, words)) {
         return false;
     }
+    put_text_words(words, batch.texts, batch.count);
     ++batch.count;
     return true;
 }
 
+std::size_t take_usual_lines(LineBatch& batch, const char* text, std::size_t most) {
+    if (batch.off) {
+        return 0;
+    }
+    const std::size_t first = batch.count;
+    const std::size_t room = std::min(most, batch_pairs - first);
+    std::size_t taken = 0;
+    for (; taken < room; ++taken) {
+        const char* const line = text + taken * usual_line_bytes;
+        UsualTextWords words;
+        // A comment's first token starts with a colon, whatever its layout.
+        if (line[full_width_line_chars] != '\n' || line[0] == ':' ||
+            !scan_full_width_words(line, words)) {
+            break;
+        }
+        put_text_words(words, batch.texts, first + taken);
+    }
+    batch.count = first + taken;
+    return taken;
+}
+
+namespace {
+
+// The words of a lane's texts after evaluate_batch, folded: the quick reading's, or where it
+// declined the lane, those the slow reading folded.
+const std::uint64_t (&batch_text_words(const LineBatch& batch, std::size_t lane))[4][batch_pairs] {
+    return batch.read.quick[lane] != 0 ? batch.read.folded : batch.texts.words;
+}
+
+// The result line of a lane whose fields go the exact way: its texts out of the lanes. Out of
+// line: its texts' frame would cost every lane.
+[[gnu::noinline]] char* put_exact_result(char* out, const LineBatch& batch, std::size_t lane) {
+    CoordTexts texts;
+    get_text_lane(batch_text_words(batch, lane), lane, texts);
+    return format_result_line(out, texts, lane_result(batch, lane));
+}
+
+} // namespace
+
 char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
                        std::size_t tail_size) {
-    const PairReading& pair = batch.lanes[lane];
     const std::size_t k = batch.result_pairs[lane];
     if (batch.fields_ready[k]) {
-        return put_usual_result_line(out, pair.reading.texts, batch.fields[k], tail, tail_size);
+        const auto& words = batch_text_words(batch, lane);
+        out = put_usual_texts(out, words[0][lane], words[1][lane], words[2][lane], words[3][lane]);
+        return put_usual_fields(out, batch.fields[k], tail, tail_size);
     }
-    return format_result_line(out, pair.reading.texts, batch.pairs.results[k]);
+    return put_exact_result(out, batch, lane);
 }
 
 void evaluate_batch(LineBatch& batch) {
     PairBatch& pairs = batch.pairs;
     pairs.count = 0;
     // Every lane read the quick way at once; a lane it declines is read the slow way, which
-    // tells its message where it has one.
-    UsualTextLanes texts;
+    // tells its message where it has one. The lanes past the count up to a whole vector read
+    // the first lane's texts.
+    UsualTextLanes& texts = batch.texts;
     const std::size_t lanes = std::min(batch_pairs, (batch.count + 7) / 8 * 8);
-    for (std::size_t lane = 0; lane < lanes; ++lane) {
-        put_text_lane(batch.lanes[lane < batch.count ? lane : 0].reading.texts, texts, lane);
+    for (std::size_t lane = batch.count; lane < lanes; ++lane) {
+        put_text_words(lane_text_words(texts, 0), texts, lane);
+        texts.ends[lane] = texts.ends[0];
     }
-    UsualLaneReadings read;
+    UsualLaneReadings& read = batch.read;
     read_usual_lanes(batch.kernel, texts, batch.count, read);
+    std::uint64_t all_quick = ~std::uint64_t{0};
     for (std::size_t lane = 0; lane < batch.count; ++lane) {
-        CoordReading& reading = batch.lanes[lane].reading;
+        all_quick &= read.quick[lane];
+    }
+    if (all_quick != 0) {
+        // Nearly every batch of a file of pairs: each lane's pair in its place.
+        constexpr std::size_t row_bytes = sizeof read.radians[0];
+        std::memcpy(pairs.lat1, read.radians[0], row_bytes);
+        std::memcpy(pairs.lon1, read.radians[1], row_bytes);
+        std::memcpy(pairs.lat2, read.radians[2], row_bytes);
+        std::memcpy(pairs.lon2, read.radians[3], row_bytes);
+        for (std::size_t lane = 0; lane < batch.count; ++lane) {
+            batch.messages[lane] = nullptr;
+            batch.pair_lanes[lane] = lane;
+        }
+        pairs.count = batch.count;
+    }
+    for (std::size_t lane = 0; lane < batch.count && all_quick == 0; ++lane) {
         const std::size_t k = pairs.count;
         if (read.quick[lane] != 0) {
-            // Folding changes a text only where it has a lower-case letter, which is rare.
-            std::uint64_t changed = 0;
-            for (std::size_t c = 0; c < coord_slots.size(); ++c) {
-                changed |= read.folded[c][lane] ^ texts.words[c][lane];
-            }
-            if (changed != 0) [[unlikely]] {
-                for (std::size_t c = 0; c < coord_slots.size(); ++c) {
-                    store_word(slot_text(reading.texts, coord_slots[c]), read.folded[c][lane]);
-                }
-            }
             pairs.lat1[k] = read.radians[0][lane];
             pairs.lon1[k] = read.radians[1][lane];
             pairs.lat2[k] = read.radians[2][lane];
             pairs.lon2[k] = read.radians[3][lane];
         } else {
+            CoordReading& reading = batch.lanes[lane].reading;
+            get_text_lane(texts.words, lane, reading.texts);
             if (read_slots(reading) == 0) {
                 batch.messages[lane] = reading.error_message;
                 continue;
             }
+            // Folded.
+            put_text_lane(reading.texts, texts, lane);
             const PointPair& p = reading.point_pair;
             pairs.lat1[k] = p.lat1;
             pairs.lon1[k] = p.lon1;

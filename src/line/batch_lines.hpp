@@ -4,6 +4,7 @@
 // its batch before such a line, so that both streams keep the order of the lines.
 #pragma once
 
+#include "coords/usual_lanes.hpp"
 #include "geo/vector_solution.hpp"
 #include "line/evaluate_pair.hpp"
 #include "line/result_line.hpp"
@@ -27,6 +28,14 @@ struct LineBatch {
     // test forces the scalar kernel to compare it.
     bool off = test_batches_off || (kernel == VectorKernel::scalar && forced_vector_kernel < 0);
     std::size_t count = 0;
+    // The texts of the pairs in the kernels' layout: a usual line's words as the scan takes them
+    // from where the line lies, any other pair's from the texts its scan stored in its lane.
+    // After evaluate_batch, those of a lane the quick reading declined are folded, and its
+    // PairReading holds them too.
+    UsualTextLanes texts;
+    // After evaluate_batch: the quick reading of the texts, their words folded where it read
+    // them; the result lines' texts are formatted from the same words.
+    UsualLaneReadings read;
     std::array<PairReading, batch_pairs> lanes;
     // After evaluate_batch: each lane's message, or nullptr where it has a result.
     std::array<const char*, batch_pairs> messages{};
@@ -40,10 +49,24 @@ struct LineBatch {
 };
 
 // Takes line, whose first length characters can be read, into the batch, which must not be
-// full, when it is a line of the usual layout that is no comment: its texts as the scan
-// stores them. Reads at most the first 33 characters. Returns false, the batch unchanged, for
-// every other line, and for every line in the builds without batches.
+// full, when it is a line of the usual layout that is no comment: the words of its texts, as
+// the scan takes them, straight into the batch's texts. Reads at most the first 33 characters.
+// Returns false, the batch unchanged, for every other line, and for every line in the builds
+// without batches.
 bool take_usual_line(LineBatch& batch, const char* line, std::size_t length);
+
+// Takes the usual lines that follow each other at text, each of usual_line_bytes, up to most
+// of them and as many as the batch has room for, as take_usual_line takes each; stops at the
+// first line of any other kind. Returns how many it took: none where batches are off and in
+// the builds without them.
+std::size_t take_usual_lines(LineBatch& batch, const char* text, std::size_t most);
+
+// Takes a pair of another layout, whose texts its scan stored in the batch's next lane, into
+// the batch, which must not be full.
+inline void take_scanned_pair(LineBatch& batch) {
+    put_text_lane(batch.lanes[batch.count].reading.texts, batch.texts, batch.count);
+    ++batch.count;
+}
 
 inline bool batch_full(const LineBatch& batch) {
     return batch.count == batch_pairs;

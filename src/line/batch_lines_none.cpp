@@ -11,6 +11,10 @@ bool take_usual_line(LineBatch&, const char*, std::size_t) {
     return false;
 }
 
+std::size_t take_usual_lines(LineBatch&, const char*, std::size_t) {
+    return 0;
+}
+
 void evaluate_batch(LineBatch&) {}
 
 char* put_batch_result(char* out, const LineBatch&, std::size_t, const char*, std::size_t) {

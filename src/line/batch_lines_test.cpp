@@ -4,6 +4,7 @@
 #include "line/line_scan.hpp"
 #include "line/result_line.hpp"
 
+#include "base/words.hpp"
 #include "decimal/fixed_decimal.hpp"
 #include "geo/vector_solution.hpp"
 
@@ -38,7 +39,10 @@ bool takes(LineBatch& batch, const std::string& line, std::size_t length) {
 TEST(TakeUsualLine, TakesTheUsualLayoutAndNothingElse) {
     const auto batch = std::make_unique<LineBatch>();
     EXPECT_TRUE(takes(*batch, usual, 33));
-    EXPECT_STREQ(batch->lanes[0].reading.texts.longitude2, "0153155E");
+    CoordTexts texts;
+    get_text_lane(batch->texts.words, 0, texts);
+    EXPECT_STREQ(texts.latitude1, "302513N");
+    EXPECT_STREQ(texts.longitude2, "0153155E");
     EXPECT_TRUE(takes(*batch, std::string(usual) + "\n", 34));
     EXPECT_TRUE(takes(*batch, std::string(usual) + "garbage 1 2 3", 46));
     EXPECT_TRUE(takes(*batch, "302513n 0180655e 321255s 0153155w", 33));
@@ -59,8 +63,12 @@ TEST(TakeUsualLine, TakesTheUsualLayoutAndNothingElse) {
     EXPECT_FALSE(takes(*batch, comment, 33));
 }
 
-// Each lane as evaluate_pair and format_result_line make it, on lines of the usual layout
-// with random digits and letters: good pairs, bad ones and out-of-bounds ones.
+// Each lane's result line as evaluate_pair and format_result_line make it, on lines of the
+// usual layout with random digits and letters (good pairs, bad ones, out-of-bounds ones, and
+// letters that fold), taken by the usual layout's scan or, with a blank before them or a
+// letter beyond ASCII, as pairs of another layout: every way a lane's texts take into and out
+// of the kernels' layout. Every other batch holds only pairs the quick reading reads, some
+// of them to fold, and batches of every size.
 TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
     std::mt19937 random(24);
     const auto batch = std::make_unique<LineBatch>();
@@ -68,27 +76,40 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
     const std::size_t tail_size = result_line_tail(tail);
     for (int round = 0; round < 2000; ++round) {
         batch->count = 0;
+        const bool all_quick = round % 2 == 1;
+        const std::size_t count = round % 4 < 2 ? batch_pairs : 1 + random() % batch_pairs;
         std::string lines[batch_pairs];
-        for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+        for (std::size_t lane = 0; lane < count; ++lane) {
             std::string line = usual;
             for (const std::size_t at : {0,  1,  2,  3,  4,  5,  8,  9,  10, 11, 12, 13, 14,
                                          17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 31}) {
                 // Mostly digits that keep a coordinate in bounds.
                 const bool first = at == 0 || at == 8 || at == 17 || at == 25;
-                line[at] = static_cast<char>('0' + random() % (first ? 2 : 10));
+                line[at] = static_cast<char>('0' + random() % (first ? 2 - all_quick : 10));
             }
             for (const std::size_t at : {6, 15, 23, 32}) {
-                line[at] = "NSEWnsewX"[random() % 9];
+                // 0x8A folds into E.
+                const bool latitude = at == 6 || at == 23;
+                line[at] = all_quick ? (latitude ? "NSns" : "EWew")[random() % 4]
+                                     : "NSEWnsewX\x8a"[random() % 10];
+            }
+            if (random() % 8 == 0) {
+                line = " " + line;
             }
             lines[lane] = line;
-            ASSERT_TRUE(take_usual_line(*batch, line.data(), line.size()));
+            char buffer[scan_buffer_bytes] = {};
+            std::memcpy(buffer, line.c_str(), line.size() + 1);
+            if (!take_usual_line(*batch, buffer, line.size())) {
+                ASSERT_EQ(scan_pair_line(buffer, line.size(), batch->lanes[lane].reading.texts), 4);
+                take_scanned_pair(*batch);
+            }
         }
         batch->kernel = static_cast<VectorKernel>(round % vector_kernel_count);
         if (!vector_kernel_runs(batch->kernel)) {
             batch->kernel = VectorKernel::scalar;
         }
         evaluate_batch(*batch);
-        for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+        for (std::size_t lane = 0; lane < count; ++lane) {
             PairReading one;
             char buffer[scan_buffer_bytes] = {};
             std::memcpy(buffer, lines[lane].c_str(), lines[lane].size() + 1);
@@ -103,14 +124,9 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
             char want[result_line_bytes];
             char got[result_line_bytes];
             char* want_end = format_result_line(want, one.reading.texts, one.result);
-            const std::string wanted(want, static_cast<std::size_t>(want_end - want));
-            const PairReading& pair = batch->lanes[lane];
-            const char* got_end = format_usual_result_line(
-                got, pair.reading.texts, lane_result(*batch, lane), tail, tail_size);
-            ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)), wanted)
-                << lines[lane];
-            got_end = put_batch_result(got, *batch, lane, tail, tail_size);
-            ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)), wanted)
+            const char* got_end = put_batch_result(got, *batch, lane, tail, tail_size);
+            ASSERT_EQ(std::string(got, static_cast<std::size_t>(got_end - got)),
+                      std::string(want, static_cast<std::size_t>(want_end - want)))
                 << lines[lane] << " " << vector_kernel_name(batch->kernel);
         }
     }
@@ -188,9 +204,11 @@ std::string field_mismatch(const PairResult& result, const UsualFields& fields, 
     if (!ready) {
         return "";
     }
+    const UsualTextWords words{{load_word(texts.latitude1), load_word(texts.longitude1),
+                                load_word(texts.latitude2), load_word(texts.longitude2)}};
     const std::string put(
         got,
-        static_cast<std::size_t>(put_usual_result_line(got, texts, fields, tail, tail_size) - got));
+        static_cast<std::size_t>(put_usual_result_line(got, words, fields, tail, tail_size) - got));
     return put == wanted ? "" : put + " for " + wanted;
 }
 

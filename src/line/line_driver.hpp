@@ -10,9 +10,9 @@
 #include "line/pair_line.hpp"
 #include "line/result_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 
 namespace tarvek {
 
@@ -27,19 +27,19 @@ namespace tarvek {
 //   takes_more(): after a batch handed out to make room, whether to go on.
 template <typename Sink> class LineDriver {
   public:
-    // line is the buffer a piece is scanned in (scan_buffer_bytes): the reader's own, which it
-    // reads the pieces into, or one that pieces lying elsewhere are copied into. lines is the
-    // number of the line before the first.
-    LineDriver(Sink& sink, char* line, int echo, unsigned long long lines = 0)
-        : sink_(sink), line_(line), echo_(echo), lines_(lines) {}
+    // lines is the number of the line before the first.
+    LineDriver(Sink& sink, int echo, unsigned long long lines = 0)
+        : sink_(sink), echo_(echo), lines_(lines) {}
 
     LineDriver(const LineDriver&) = delete;
     LineDriver& operator=(const LineDriver&) = delete;
 
-    // Takes the next piece, of length characters at text, as the reader hands it out (in line
-    // with its terminating zero, or anywhere else); place is where the caller has it, to go
-    // back to. False when the sink stopped: then the lines from the one at stopped_place() on
-    // are not handed out, and lines() counts those before it.
+    // Takes the next piece, of length characters at text, where the reader has it: a zero byte
+    // or text[length] ends it, and scan_buffer_bytes from text on can be read, whatever they
+    // hold past its end (the reader's block, a chunk's text or a line buffer, each with its
+    // slack); place is where the caller has it, to go back to. False when the sink stopped: then
+    // the lines from the one at stopped_place() on are not handed out, and lines() counts those
+    // before it.
     bool take(const char* text, std::size_t length, std::size_t place = 0) {
         if (!sink_.room_for(mixed_.lines + 1) || !room_for_line(mixed_, length)) {
             if (!hand_out()) {
@@ -53,27 +53,52 @@ template <typename Sink> class LineDriver {
         const unsigned long long number = lines_ + 1;
         // A batch's lines are numbered from its first.
         first_ = mixed_.lines == 0 ? number : first_;
-        // A usual line is read where it stands: its first 33 characters are its own. Any other
-        // is read as the reader hands it out, with its terminating zero.
-        if (take_usual(mixed_, text, length)) {
+        // Every line is read where it stands, with no copy: the scan of a fresh copy would wait
+        // for the copy's stores.
+        usual_ = take_usual(mixed_, text, length);
+        if (usual_) {
             return held(place, number);
         }
-        if (text != line_) {
-            std::memcpy(line_, text, length);
-            line_[length] = '\0';
-        }
         int tokens = 0;
-        if (take_other_line(mixed_, line_, length, echo_, tokens)) {
+        if (take_other_line(mixed_, text, length, echo_, tokens)) {
             return held(place, number);
         }
         AtOnce out{sink_, number};
-        evaluate_scanned_line(line_, tokens, echo_, next_lane(mixed_), out);
+        evaluate_scanned_line(text, length, tokens, echo_, next_lane(mixed_), out);
         if (!out.go_on) {
             stopped_ = place;
             return false;
         }
         lines_ = number;
         return true;
+    }
+
+    // Whether the last piece take took was a usual line: then a run of them may follow.
+    bool after_usual() const { return usual_; }
+
+    // Takes the lines of the usual layout that follow each other at the start of the size bytes
+    // at text, where the reader has them as take does, each a piece of usual_line_bytes, as
+    // many as the batch and the sink have room for with nothing handed out: their texts go
+    // straight into the batch's lanes, each numbered and placed as take would (place is that of
+    // the first). Returns the bytes taken, whole pieces; the caller takes the next piece with
+    // take, which hands out a full batch.
+    std::size_t take_usual_run(const char* text, std::size_t size, std::size_t place = 0) {
+        const std::size_t before = mixed_.lines;
+        const std::size_t most = std::min(size / usual_line_bytes, most_batch_lines - before);
+        if (most == 0 || !sink_.room_for(before + most)) {
+            return 0;
+        }
+        const std::size_t taken = tarvek::take_usual_run(mixed_, text, size, most);
+        if (taken == 0) {
+            return 0;
+        }
+        // A batch's lines are numbered from its first.
+        first_ = before == 0 ? lines_ + 1 : first_;
+        for (std::size_t line = 0; line < taken; ++line) {
+            places_[before + line] = place + line * usual_line_bytes;
+        }
+        lines_ += taken;
+        return taken * usual_line_bytes;
     }
 
     // Evaluates the lines held and hands them out in order; false when the sink stopped, as
@@ -110,7 +135,7 @@ template <typename Sink> class LineDriver {
         const unsigned long long number;
         bool go_on = true;
 
-        void echo(const char* text) { go_on = sink.echo(text, std::strlen(text)); }
+        void echo(const char* text, std::size_t size) { go_on = sink.echo(text, size); }
         void error(const char* message) { go_on = sink.error(number, message); }
         void result(const PairReading& pair) { go_on = sink.result(pair); }
     };
@@ -141,11 +166,11 @@ template <typename Sink> class LineDriver {
     }
 
     Sink& sink_;
-    char* const line_;
     const int echo_;
     unsigned long long lines_;
     unsigned long long first_ = 0; // the number of the batch's first line
     std::size_t stopped_ = 0;
+    bool usual_ = false; // the last piece taken was a usual line
     MixedBatch mixed_;
     std::array<std::size_t, most_batch_lines> places_{};
 };

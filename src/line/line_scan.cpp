@@ -34,46 +34,23 @@ CharClass class_of(char c) {
     return char_classes[static_cast<unsigned char>(c)];
 }
 
-constexpr std::uint64_t high_bits = byte_high_bits;
-
 // Four tokens of the full widths with a blank after each of the first three.
 constexpr std::size_t full_width_line = 2 * latitude_chars + 2 * longitude_chars + 3;
 static_assert(full_width_line == 33 && latitude_chars == 7 && longitude_chars == 8);
 
 } // namespace
 
-// Checked four words and a byte at a time.
 bool scan_full_widths(const char* line, CoordTexts& out) {
-    const std::uint64_t words[4] = {load_word(line), load_word(line + 8), load_word(line + 16),
-                                    load_word(line + 24)};
-    const auto last = static_cast<unsigned char>(line[32]);
-    // The top bit of each byte of word + 0x5F: set from '!' (0x21) up, as long as no byte has
-    // its own top bit set, and then no byte carries into the next.
-    constexpr std::uint64_t from_bang = 0x5F5F5F5F5F5F5F5F;
-    const auto printable = [](std::uint64_t word) { return (word + from_bang) & high_bits; };
-    constexpr std::uint64_t blank_first = high_bits & ~std::uint64_t{0x80};
-    constexpr std::uint64_t blank_last = high_bits >> 8;
-    // One branch for the whole test, its parts joined as bits: a line of odd blanks would
-    // mispredict a branch for each part.
-    const std::uint64_t mismatch =
-        ((words[0] | words[1] | words[2] | words[3]) & high_bits) |
-        (printable(words[0]) ^ blank_last) | (printable(words[1]) ^ high_bits) |
-        (printable(words[2]) ^ blank_first) | (printable(words[3]) ^ blank_first) |
-        ((words[0] >> 56) ^ ' ') | ((words[2] & 0xFF) ^ ' ') | ((words[3] & 0xFF) ^ ' ') |
-        // The last character from '!' to 0x7F.
-        static_cast<std::uint64_t>(last - 0x21U >= 0x5FU);
-    const bool layout = mismatch == 0;
-    if (!layout) {
+    UsualTextWords words;
+    if (!scan_full_width_words(line, words)) {
         return false;
     }
-    // Each text buffer takes one word: the token and its terminating zero, or the token alone.
-    const std::uint64_t texts[4] = {words[0] & ~(std::uint64_t{0xFF} << 56), words[1],
-                                    words[2] >> 8, (words[3] >> 8) | (std::uint64_t{last} << 56)};
-    store_word(out.latitude1, texts[0]);
-    store_word(out.longitude1, texts[1]);
+    // Each text buffer takes one word; a longitude's terminating zero follows it.
+    store_word(out.latitude1, words.words[0]);
+    store_word(out.longitude1, words.words[1]);
     out.longitude1[longitude_chars] = '\0';
-    store_word(out.latitude2, texts[2]);
-    store_word(out.longitude2, texts[3]);
+    store_word(out.latitude2, words.words[2]);
+    store_word(out.longitude2, words.words[3]);
     out.longitude2[longitude_chars] = '\0';
     return true;
 }
@@ -106,11 +83,11 @@ inline ChunkMasks chunk_masks(const char* text) {
 // 0x80 (those above are token characters).
 constexpr std::uint64_t blank_flags(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101;
-    const std::uint64_t low = word & ~high_bits;
+    const std::uint64_t low = word & ~byte_high_bits;
     // No byte carries into the next: each sum stays below 0x100.
-    const std::uint64_t from_tab = (low + 0x77 * ones) & high_bits;
-    const std::uint64_t from_cr_on = (low + 0x72 * ones) & high_bits;
-    const std::uint64_t spaces = ~((low ^ (0x20 * ones)) + 0x7F * ones) & high_bits;
+    const std::uint64_t from_tab = (low + 0x77 * ones) & byte_high_bits;
+    const std::uint64_t from_cr_on = (low + 0x72 * ones) & byte_high_bits;
+    const std::uint64_t spaces = ~((low ^ (0x20 * ones)) + 0x7F * ones) & byte_high_bits;
     return ((from_tab & ~from_cr_on) | spaces) & ~word;
 }
 
@@ -126,13 +103,15 @@ inline ChunkMasks chunk_masks(const char* text) {
 }
 #endif
 
-// The scan a character at a time.
-int scan_tokens_slowly(const char* line, CoordTexts& texts) {
+// The scan a character at a time, up to the line's end or its first zero byte.
+int scan_tokens_slowly(const char* line, std::size_t length, CoordTexts& texts) {
+    const char* const end = line + length;
+    const auto class_at = [end](const char* at) { return at < end ? class_of(*at) : end_char; };
     int stored = 0;
     for (const CoordSlot& slot : coord_slots) {
         char* const buffer = slot_text(texts, slot);
         CharClass next;
-        while ((next = class_of(*line)) == blank_char) {
+        while ((next = class_at(line)) == blank_char) {
             ++line;
         }
         if (next == end_char) {
@@ -141,7 +120,7 @@ int scan_tokens_slowly(const char* line, CoordTexts& texts) {
         std::size_t length_stored = 0;
         do {
             buffer[length_stored++] = *line++;
-        } while (length_stored < slot.text_chars && class_of(*line) == token_char);
+        } while (length_stored < slot.text_chars && class_at(line) == token_char);
         buffer[length_stored] = '\0';
         ++stored;
     }
@@ -188,17 +167,20 @@ void store_token(const char* line, std::size_t start, std::size_t chars, char* b
 }
 
 // The tokens a token at a time, for a line where a run is longer than its token: the rest of
-// it is the next token.
+// it is the next token. ends holds the last bit, and every bit from the line's end on.
 int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, CoordTexts& texts) {
     const std::uint64_t stops = blanks | ends;
+    // The bytes behind a line's end may be blanks too (the next line's, where the line lies
+    // in the reader's block): a token starts at the first byte that is no blank or at the end,
+    // so it starts within the 64 bytes, and so does the place after it.
+    const std::uint64_t token_or_end = ~blanks | ends;
     const auto from = [](std::size_t place) {
         return place < mask_bits ? ~std::uint64_t{0} << place : 0;
     };
     std::size_t place = 0;
     // Stores the next token into buffer; false at the end of the line.
     const auto token = [&]<std::size_t text_chars>(char* buffer) {
-        // Not past the end, which is no blank.
-        const auto start = static_cast<std::size_t>(std::countr_zero(~blanks & from(place)));
+        const auto start = static_cast<std::size_t>(std::countr_zero(token_or_end & from(place)));
         if (((ends >> start) & 1) != 0) {
             return false;
         }
@@ -225,20 +207,23 @@ int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, 
 // The blanks and the end of the line's first 64 bytes as bit masks, and the place and length
 // of each of the first four runs of token characters from them with a few bit operations: a
 // line of odd blanks costs no branch for each of its characters. Returns -1, nothing stored,
-// where no zero byte ends the line among its first 64 bytes.
-int scan_masked(const char* line, CoordTexts& texts) {
+// where neither its length nor a zero byte ends the line among its first 64 bytes.
+int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     LineMasks masks;
+    // The bytes from the line's length on, which end it as a zero byte does.
+    const std::uint64_t past_end = length < mask_bits ? ~std::uint64_t{0} << length : 0;
     // Nearly every line ends within its first 48 bytes: the last chunks only for the others.
     constexpr std::size_t most_bits = 48;
+    constexpr std::uint64_t most_mask = (std::uint64_t{1} << most_bits) - 1;
     add_chunk_masks(line, 0, most_bits, masks);
-    if (masks.zeros == 0) [[unlikely]] {
+    if (((masks.zeros | past_end) & most_mask) == 0) [[unlikely]] {
         add_chunk_masks(line, most_bits, mask_bits, masks);
-        if (masks.zeros == 0) {
-            return -1;
-        }
     }
     const std::uint64_t blanks = masks.blanks;
-    const std::uint64_t zeros = masks.zeros;
+    const std::uint64_t zeros = masks.zeros | past_end;
+    if (zeros == 0) {
+        return -1;
+    }
     // Every byte from the first zero one on ends the line; the bytes behind it may be anything.
     const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1);
     const std::uint64_t stops = blanks | ends;
@@ -289,11 +274,11 @@ int scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
     // nearly half as long again through them.
     constexpr std::size_t shortest_masked = 16;
     if (length >= shortest_masked) {
-        if (const int stored = scan_masked(line, texts); stored >= 0) {
+        if (const int stored = scan_masked(line, length, texts); stored >= 0) {
             return stored;
         }
     }
-    return scan_tokens_slowly(line, texts);
+    return scan_tokens_slowly(line, length, texts);
 }
 
 int scan_pair_line(const char* line, std::size_t length, CoordTexts& texts) {

@@ -1,10 +1,12 @@
 #include "line/line_scan.hpp"
 
+#include "base/words.hpp"
 #include "coords/coords.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -14,15 +16,19 @@
 namespace tarvek {
 namespace {
 
-// line as the reader hands it over: at the start of a buffer of scan_buffer_bytes, or just
-// room for it, with its terminating zero behind it and bytes of earlier lines after that,
-// mostly token characters, which only the zero keeps out of the line.
+// line as the reader hands it over: where it lies in the reader's block, in scan_buffer_bytes
+// or just room for it, with the bytes of the lines after it behind it, mostly token
+// characters, which only its length keeps out of the line; or in a line buffer, with a
+// terminating zero behind it.
 std::vector<char> laid_out(const std::string& line, std::mt19937& random) {
     std::vector<char> buffer(std::max(line.size() + 1, scan_buffer_bytes));
     std::memcpy(buffer.data(), line.data(), line.size());
-    buffer[line.size()] = '\0';
     const char stale[] = "0123456789NSEW:ab";
-    for (std::size_t at = line.size() + 1; at < buffer.size(); ++at) {
+    std::size_t at = line.size();
+    if (random() % 2 == 0) {
+        buffer[at++] = '\0';
+    }
+    for (; at < buffer.size(); ++at) {
         buffer[at] =
             random() % 4 == 0 ? static_cast<char>(random()) : stale[random() % (sizeof stale - 1)];
     }
@@ -37,10 +43,10 @@ int scan(const std::string& line, CoordTexts& texts) {
 
 using Scan = int (*)(const char*, std::size_t, CoordTexts&);
 
-// What scan makes of line, laid out over stale bytes, against what the C library's
+// What scan makes of line, laid out in buffer, against what the C library's
 // "%7s %8s %7s %8s" stores; the texts after the last stored must keep what they held.
 ::testing::AssertionResult scans_as_sscanf(Scan scan, const std::string& line,
-                                           std::mt19937& random) {
+                                           const std::vector<char>& buffer) {
     char want[4][16] = {};
     const int scanned =
         std::sscanf(line.c_str(), "%7s %8s %7s %8s", want[0], want[1], want[2], want[3]);
@@ -51,7 +57,7 @@ using Scan = int (*)(const char*, std::size_t, CoordTexts&);
         std::strcpy(text, "kept");
     }
     // The length counts any zero byte in the line, as the reader's does.
-    const int stored = scan(laid_out(line, random).data(), line.size(), t);
+    const int stored = scan(buffer.data(), line.size(), t);
     if (stored != expected) {
         return ::testing::AssertionFailure()
                << '"' << line << "\": " << stored << " tokens, not " << expected;
@@ -64,6 +70,12 @@ using Scan = int (*)(const char*, std::size_t, CoordTexts&);
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// The same, line laid out over stale bytes.
+::testing::AssertionResult scans_as_sscanf(Scan scan, const std::string& line,
+                                           std::mt19937& random) {
+    return scans_as_sscanf(scan, line, laid_out(line, random));
 }
 
 TEST(ScanPairLine, SplitsLongRunsAndIgnoresExtraTokens) {
@@ -79,6 +91,31 @@ TEST(ScanPairLine, SplitsLongRunsAndIgnoresExtraTokens) {
     EXPECT_EQ(scan("", t), 0);
     EXPECT_EQ(scan(":comment", t), 2);
     EXPECT_STREQ(t.latitude1, ":commen");
+}
+
+// Lines that end before the last of the 64 bytes the masks cover, the next line's blanks
+// behind them with no zero byte up to the end of what the scan reads: a run longer than its
+// token, and then the line's end, one of its last blanks or one of the blanks behind it where
+// the next token would start. The blanks behind a line are none of its own.
+TEST(ScanTokens, EndsALineBeforeTheBlanksBehindIt) {
+    const std::string lines[] = {
+        "1234567890123456\n",
+        "1234567890123456   \n",
+        std::string(20, ' ') + "123456789\n",
+        std::string(40, ' ') + "1234567890\n",
+        "12345678 " + std::string(53, ' ') + "\n",
+        "12345678 " + std::string(54, ' ') + "\n",
+        "1234567890 12 " + std::string(49, ' '),
+        "1234567890 12 3 " + std::string(47, ' '),
+    };
+    for (const std::string& line : lines) {
+        for (const char blank : {' ', '\t', '\n'}) {
+            std::vector<char> buffer(std::max(line.size(), scan_buffer_bytes), blank);
+            std::memcpy(buffer.data(), line.data(), line.size());
+            EXPECT_TRUE(scans_as_sscanf(scan_tokens, line, buffer));
+            EXPECT_TRUE(scans_as_sscanf(scan_pair_line, line, buffer));
+        }
+    }
 }
 
 // The scan must agree with the C library's "%7s %8s %7s %8s" on any line.
@@ -108,6 +145,31 @@ TEST(ScanPairLine, AgreesWithSscanfOnTheUsualLayoutChanged) {
         ASSERT_TRUE(scans_as_sscanf(scan_pair_line, line, random));
     }
 }
+
+#if defined(__SSE2__)
+// The check of the usual layout sixteen characters at a time against the one on words, which
+// the machines without those instructions take: every byte in every place of a usual line,
+// and a second byte anywhere.
+TEST(ScanPairLine, ChecksTheUsualLayoutAsTheWordsDo) {
+    const std::string usual = "302513N 0180655E 321255N 0153155E";
+    std::mt19937 random(32);
+    for (std::size_t at = 0; at < 32; ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string line = usual;
+            line[at] = static_cast<char>(byte);
+            if (byte % 2 == 1) {
+                line[random() % 32] = static_cast<char>(random() % 256);
+            }
+            std::uint64_t words[4];
+            for (std::size_t w = 0; w < 4; ++w) {
+                words[w] = load_word(line.data() + 8 * w);
+            }
+            ASSERT_EQ(usual_chars_mismatch(line.data()), usual_words_mismatch(words))
+                << at << " " << byte;
+        }
+    }
+}
+#endif
 
 // Four tokens of any length between runs of any blanks, some lines longer than 64 characters
 // and some with a zero byte: the texts as sscanf stores them.

@@ -8,6 +8,7 @@
 #include "line/line_scan.hpp"
 #include "line/pair_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,24 @@ inline bool take_usual(MixedBatch& mixed, const char* line, std::size_t length) 
     return true;
 }
 
+// Takes the usual lines that follow each other at the start of the size bytes at text, each of
+// usual_line_bytes, as take_usual takes each, up to most of them and as many as the batch
+// has room for: returns how many.
+inline std::size_t take_usual_run(MixedBatch& mixed, const char* text, std::size_t size,
+                                  std::size_t most) {
+    if (mixed.text_size + usual_line_bytes > held_text_bytes) {
+        return 0;
+    }
+    most = std::min({most, size / usual_line_bytes, most_batch_lines - mixed.lines});
+    const std::size_t lane = mixed.batch.count;
+    const std::size_t taken = take_usual_lines(mixed.batch, text, most);
+    for (std::size_t line = 0; line < taken; ++line) {
+        mixed.order[mixed.lines + line] = static_cast<std::uint8_t>(lane + line);
+    }
+    mixed.lines += taken;
+    return taken;
+}
+
 // The lane a line not taken was scanned into.
 inline PairReading& next_lane(MixedBatch& mixed) {
     return mixed.batch.lanes[mixed.batch.count];
@@ -71,13 +90,14 @@ inline PairReading& next_lane(MixedBatch& mixed) {
 // Takes the line take_other_line scanned into the next lane, of kind, into the batch: a pair
 // into that lane, any other line held behind the pairs before it. False where batches are off
 // and in the builds without them.
-bool take_scanned_line(MixedBatch& mixed, const char* line, LineKind kind, int echo);
+bool take_scanned_line(MixedBatch& mixed, const char* line, std::size_t length, LineKind kind,
+                       int echo);
 
-// Scans a line take_usual declined, laid out as scan_pair_line takes it (a zero byte at or
-// before line[length], a buffer of scan_buffer_bytes), into the batch's next lane; the batch must
-// have room for it. Takes a pair into that lane, with its texts as the scan stores them, and any
-// other line, evaluated as evaluate_line evaluates it, when pairs wait before it. Returns false for
-// a line it does not take, with the number of tokens in tokens: the caller then evaluates it at
+// Scans a line take_usual declined, laid out as scan_pair_line takes it (length characters, or
+// fewer before a zero byte, and scan_buffer_bytes to read), into the batch's next lane; the batch
+// must have room for it. Takes a pair into that lane, with its texts as the scan stores them, and
+// any other line, evaluated as evaluate_line evaluates it, when pairs wait before it. Returns false
+// for a line it does not take, with the number of tokens in tokens: the caller then evaluates it at
 // once, with the scan in next_lane (evaluate_scanned_line). Every line goes so where batches
 // are off and in the builds without them.
 inline bool take_other_line(MixedBatch& mixed, const char* line, std::size_t length, int echo,
@@ -91,7 +111,7 @@ inline bool take_other_line(MixedBatch& mixed, const char* line, std::size_t len
     if (kind != LineKind::pair && batch.count == 0) {
         return false;
     }
-    return take_scanned_line(mixed, line, kind, echo);
+    return take_scanned_line(mixed, line, length, kind, echo);
 }
 
 // Evaluates the pairs of the batch; the lines then go to hand_out_lines.

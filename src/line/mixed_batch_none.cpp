@@ -3,7 +3,7 @@
 
 namespace tarvek {
 
-bool take_scanned_line(MixedBatch&, const char*, LineKind, int) {
+bool take_scanned_line(MixedBatch&, const char*, std::size_t, LineKind, int) {
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "line/line_scan.hpp"
 
 #include <cstddef>
+#include <cstring>
 
 namespace tarvek {
 
@@ -21,20 +22,30 @@ inline LineKind line_kind(int tokens, const CoordTexts& texts) {
     return tokens < 4 ? LineKind::partial : LineKind::pair;
 }
 
-// Evaluates line, whose first length characters can be read, with the state of pair, after
-// its scan has stored tokens texts in pair, and hands what it gives to out: out.echo(text) for
-// a comment or blank line when echo is 1 (the text from the line's second character on, up to
-// its first zero byte), out.error(message) for a bad line, out.result(pair) for a good pair,
-// whose texts and result are then in pair. The one-thread loop prints at once; the threads
-// collect in memory.
+// The size of the text a comment or blank line echoes, from the second of its length
+// characters up to its first zero byte or its end: the colon, or the first blank, is dropped.
+inline std::size_t echoed_size(const char* line, std::size_t length) {
+    if (length <= 1) {
+        return 0;
+    }
+    const void* const zero = std::memchr(line + 1, '\0', length - 1);
+    return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - line - 1)
+                           : length - 1;
+}
+
+// Evaluates line of length characters with the state of pair, after its scan has stored tokens
+// texts in pair, and hands what it gives to out: out.echo(text, size) for a comment or blank
+// line when echo is 1 (echoed_size characters from the line's second on), out.error(message)
+// for a bad line, out.result(pair) for a good pair, whose texts and result are then in pair.
+// The one-thread loop prints at once; the threads collect in memory.
 template <typename Out>
-void evaluate_scanned_line(char* line, int tokens, int echo, PairReading& pair, Out& out) {
+void evaluate_scanned_line(const char* line, std::size_t length, int tokens, int echo,
+                           PairReading& pair, Out& out) {
     CoordReading& reading = pair.reading;
     switch (line_kind(tokens, reading.texts)) {
     case LineKind::echoed:
         if (echo != 0) {
-            // From the second character: the colon, or the first blank, is dropped.
-            out.echo(line + 1);
+            out.echo(line + 1, echoed_size(line, length));
         }
         return;
     case LineKind::partial:
@@ -53,8 +64,9 @@ void evaluate_scanned_line(char* line, int tokens, int echo, PairReading& pair, 
 // Scans line, laid out as scan_pair_line takes it, into pair and evaluates it
 // (evaluate_scanned_line).
 template <typename Out>
-void evaluate_line(char* line, std::size_t length, int echo, PairReading& pair, Out& out) {
-    evaluate_scanned_line(line, scan_pair_line(line, length, pair.reading.texts), echo, pair, out);
+void evaluate_line(const char* line, std::size_t length, int echo, PairReading& pair, Out& out) {
+    evaluate_scanned_line(line, length, scan_pair_line(line, length, pair.reading.texts), echo,
+                          pair, out);
 }
 
 } // namespace tarvek

@@ -72,17 +72,6 @@ std::int64_t short_field_tenths(double value) {
     return whole + (fraction > 0.5 ? 1 : 0);
 }
 
-namespace {
-
-// A coordinate text of 7 characters and the blank after it, as one word.
-std::uint64_t latitude_word(const char* text) {
-    return (load_word(text) & 0x00FFFFFFFFFFFFFF) | (std::uint64_t{' '} << 56);
-}
-
-constexpr std::uint64_t blanks_word = 0x2020202020202020;
-
-} // namespace
-
 std::size_t result_line_tail(char* tail) {
     std::memset(tail, 0, 8);
     return static_cast<std::size_t>(copy_cp437_for_stdout(tail, "\xf8\n") - tail);
@@ -99,16 +88,17 @@ UsualFields usual_fields_of(const std::uint64_t (&words)[4]) {
     return fields;
 }
 
-char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
+char* put_usual_result_line(char* out, const UsualTextWords& texts, const UsualFields& fields,
                             const char* tail, std::size_t tail_size) {
-    // "LAT1 LON1   LAT2 LON2", 35 columns, then the fields and the tail at 75.
-    store_word(out, latitude_word(texts.latitude1));
-    store_word(out + 8, load_word(texts.longitude1));
-    store_word(out + 16, blanks_word);
-    store_word(out + 19, latitude_word(texts.latitude2));
-    store_word(out + 27, load_word(texts.longitude2));
-    std::memcpy(out + usual_fields_at, fields.bytes, sizeof fields.bytes);
-    char* const end = out + usual_fields_at + sizeof fields.bytes;
+    out = put_usual_texts(out, texts.words[0], texts.words[1], texts.words[2], texts.words[3]);
+    return put_usual_fields(out, fields, tail, tail_size);
+}
+
+char* put_usual_fields(char* out, const UsualFields& fields, const char* tail,
+                       std::size_t tail_size) {
+    // The fields at the line's columns 35 to 74, then the tail as one word.
+    std::memcpy(out, fields.bytes, sizeof fields.bytes);
+    char* const end = out + sizeof fields.bytes;
     std::memcpy(end, tail, 8);
     return end + tail_size;
 }
@@ -126,7 +116,9 @@ char* format_usual_result_line(char* out, const CoordTexts& texts, const PairRes
     for (int k = 0; k < 4; ++k) {
         words[k] = fixed1_detail::short_field_word(static_cast<std::uint32_t>(tenths[k]));
     }
-    return put_usual_result_line(out, texts, usual_fields_of(words), tail, tail_size);
+    const UsualTextWords text_words{{load_word(texts.latitude1), load_word(texts.longitude1),
+                                     load_word(texts.latitude2), load_word(texts.longitude2)}};
+    return put_usual_result_line(out, text_words, usual_fields_of(words), tail, tail_size);
 }
 
 static_assert(result_line_bytes <= out_reserve_max);

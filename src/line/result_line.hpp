@@ -1,7 +1,9 @@
 // The result line of one pair: its four texts, the distance in three units and the course.
 #pragma once
 
+#include "base/words.hpp"
 #include "coords/coords.hpp"
+#include "coords/usual_words.hpp"
 #include "decimal/fixed_decimal.hpp"
 #include "geo/geo.hpp"
 
@@ -44,10 +46,33 @@ struct UsualFields {
 // The fields of four short_field_word words.
 UsualFields usual_fields_of(const std::uint64_t (&words)[4]);
 
-// The result line of texts, each exactly its longest length, with fields; returns the end.
-// tail is result_line_tail's, all 8 bytes of it; the room behind the end takes them.
-char* put_usual_result_line(char* out, const CoordTexts& texts, const UsualFields& fields,
+// The result line of the texts of words, each exactly its longest length, with fields;
+// returns the end. Its two parts follow.
+char* put_usual_result_line(char* out, const UsualTextWords& texts, const UsualFields& fields,
                             const char* tail, std::size_t tail_size);
+
+// The texts of a usual result line, "LAT1 LON1   LAT2 LON2", 35 columns, from their words:
+// the columns of its fields follow, where put_usual_fields puts them. Inline, so that a batch's
+// words go from its lanes to the line in registers.
+inline char* put_usual_texts(char* out, std::uint64_t latitude1, std::uint64_t longitude1,
+                             std::uint64_t latitude2, std::uint64_t longitude2) {
+    // A latitude's 7 characters and the blank after them.
+    const auto latitude = [](std::uint64_t word) {
+        return (word & 0x00FFFFFFFFFFFFFF) | (std::uint64_t{' '} << 56);
+    };
+    constexpr std::uint64_t blanks = 0x2020202020202020;
+    store_word(out, latitude(latitude1));
+    store_word(out + 8, longitude1);
+    store_word(out + 16, blanks);
+    store_word(out + 19, latitude(latitude2));
+    store_word(out + 27, longitude2);
+    return out + usual_fields_at;
+}
+
+// The fields of a usual result line from its column 35 on, and tail (all 8 bytes of
+// result_line_tail's; the room behind the end takes them); returns the end.
+char* put_usual_fields(char* out, const UsualFields& fields, const char* tail,
+                       std::size_t tail_size);
 
 // The end of every result line, as standard output takes it now; returns its size. tail needs
 // 8 bytes; those behind the end are zero, so that the tail moves as one word.
