@@ -5,7 +5,7 @@
 // after some byte, and a file that grows while it is read (tests/support/scripted_run.hpp).
 //
 // The first five bytes choose the run: byte 0 the echo (bit 0), the fault (bits 1-2: none, a
-// read error, a failed write, a read error that passes), the workers (bits 3-4: 2 to 5),
+// read error, a failed write, a read error that passes), the workers (bits 3-4: 1 to 4),
 // whether a read error comes right after the next carriage return (bit 5) and whether the
 // file grows, holding half its bytes until a read reaches their end (bit 6); byte 1 the chunk
 // size, bytes 2 and 3 the byte after which the fault comes (in fours), byte 4 how many times
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto fault = static_cast<Fault>((data[0] >> 1) & 3);
-    const unsigned workers = 2 + ((data[0] >> 3) & 3);
+    const unsigned workers = 1 + ((data[0] >> 3) & 3);
     test_support::ScriptedRun run;
     run.echo = data[0] & 1;
     run.chunk_bytes = 1 + std::size_t{data[1]} * data[1] / 8;
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 0x40) != 0) {
         file.grows_from = file.size / 2;
     }
-    const test_support::Outcome one = test_support::run_scripted(file, run, 1);
+    const test_support::Outcome one = test_support::run_scripted(file, run, 0);
     const test_support::Outcome many = test_support::run_scripted(file, run, workers);
     if (one.status != many.status) {
         differ("the status", one, many);

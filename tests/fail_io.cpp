@@ -5,7 +5,8 @@
 // passes: the first read or pread that reaches the byte at offset N hands out the bytes
 // before it, the next one to start there fails with EIO, and every read after that goes
 // through, from any thread; with TARVEK_FAIL_WHOLE_AFTER=N, a read or pread that reaches the
-// bytes from N on fails with EIO at once, handing out nothing, as some file systems fail; with
+// bytes from N on fails with EIO at once, handing out nothing, as some file systems fail (a
+// read past the end of the file reaches no byte, and a file that ends before N has none); with
 // TARVEK_FAIL_WRITE_AFTER=N, writes to standard output take N bytes in all and then fail with
 // EIO, and so do those to standard error where it is the same file or pipe (2>&1): the two
 // share the budget, as they share a disk that fills; with TARVEK_FAIL_CLOSE set, closing a file it
@@ -72,8 +73,11 @@ ssize_t limited_read(int fd, void* buffer, std::size_t size, long long offset) {
     const long long at = offset >= 0 ? offset : lseek(fd, 0, SEEK_CUR);
     const auto end = at + static_cast<long long>(size);
     if (whole_budget >= 0 && at >= 0 && size > 0 && end > whole_budget) {
-        errno = EIO;
-        return -1;
+        struct stat info;
+        if (fstat(fd, &info) != 0 || (whole_budget < info.st_size && at < info.st_size)) {
+            errno = EIO;
+            return -1;
+        }
     }
     // The end of a file that changes, for this read.
     long long file_end = -1;

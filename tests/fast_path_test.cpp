@@ -9,7 +9,8 @@
 //   fast_path_test PROGRAM PLAIN_PROGRAM [KERNEL_PROGRAM]
 //
 // KERNEL_PROGRAM, the program with its vector kernel forced (support/forced_kernel.hpp), runs
-// too with each kernel this machine runs, on one thread and on four.
+// too with each kernel this machine runs, on the one-thread loop (support/forced_writer.hpp) and
+// on four threads.
 #include "support/forced_kernel.hpp"
 #include "support/line_maker.hpp"
 #include "support/pair_maker.hpp"
@@ -140,11 +141,14 @@ int main(int argc, char** argv) {
         for (int k = 0; k < tarvek::vector_kernel_count; ++k) {
             const std::string kernel =
                 tarvek::vector_kernel_name(static_cast<tarvek::VectorKernel>(k));
-            for (const char* threads : {"1", "4"}) {
-                programs.push_back({"the " + kernel + " kernel on " + threads + " thread(s)",
-                                    forced,
-                                    {{"TARVEK_TEST_KERNEL", kernel}, {"TARVEK_THREADS", threads}}});
-            }
+            programs.push_back({"the " + kernel + " kernel on the one-thread loop",
+                                forced,
+                                {{"TARVEK_TEST_KERNEL", kernel},
+                                 {"TARVEK_THREADS", "1"},
+                                 {"TARVEK_TEST_WRITER", "off"}}});
+            programs.push_back({"the " + kernel + " kernel on four threads",
+                                forced,
+                                {{"TARVEK_TEST_KERNEL", kernel}, {"TARVEK_THREADS", "4"}}});
         }
     }
     bool ok = true;

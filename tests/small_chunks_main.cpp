@@ -3,8 +3,10 @@
 // of its text (0: room for one line, so the writer finishes nearly every chunk), and files of
 // any size are threaded. For the comparison of the threaded batch mode with the one-thread
 // loop (tests/threads_test and the end-to-end cases). TARVEK_TEST_KERNEL forces the vector
-// kernel (support/forced_kernel.hpp).
+// kernel (support/forced_kernel.hpp), TARVEK_TEST_WRITER=off the one-thread loop where one
+// thread writes into a file (support/forced_writer.hpp).
 #include "support/forced_kernel.hpp"
+#include "support/forced_writer.hpp"
 
 #include "batch/chunk.hpp"
 #include "program/entry.hpp"
@@ -13,6 +15,7 @@
 
 int main(int argc, char** argv) {
     test_support::force_kernel_from_environment();
+    test_support::force_writer_from_environment();
     if (const char* bytes = std::getenv("TARVEK_TEST_CHUNK_BYTES")) {
         tarvek::chunk_bytes = std::strtoul(bytes, nullptr, 10);
     }

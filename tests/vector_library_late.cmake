@@ -1,6 +1,9 @@
 # The vector functions are loaded when a batch first asks for a kernel, never at start: the
 # command-line pair starts without them, and a file of pairs loads them where the CPU runs a
-# vector kernel. Run as cmake -DPROGRAM=<tarvek> -DWORK=<folder> -P vector_library_late.cmake.
+# vector kernel. Nor is the CPU asked at start which kernels it runs: the program links no
+# constructor of the compiler's that does (__builtin_cpu_supports), whose cpuid instructions
+# trap to a hypervisor at every start. Run as
+# cmake -DPROGRAM=<tarvek> -DWORK=<folder> -P vector_library_late.cmake.
 # loaded(<variable> <argument>...): whether the loader opened the library in that run.
 function(loaded variable)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files ${PROGRAM} ${ARGN}
@@ -14,6 +17,12 @@ function(loaded variable)
         set(${variable} FALSE PARENT_SCOPE)
     endif()
 endfunction()
+
+file(STRINGS ${PROGRAM} cpu_model LIMIT_COUNT 1 REGEX "__cpu_indicator_init")
+if(cpu_model)
+    message(FATAL_ERROR "the program asks the CPU for its features at every start "
+        "(__cpu_indicator_init)")
+endif()
 
 loaded(pair 302513N 0180655E 321255N 0153155E)
 if(pair)

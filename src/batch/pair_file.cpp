@@ -86,8 +86,8 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
                         std::size_t buffer_size, int echo) {
     print_header();
 
-    if (const unsigned threads = batch_threads(file); threads > 1) {
-        switch (run_pair_file_threads(file, echo, threads)) {
+    if (const unsigned workers = batch_threads(file); workers > 0) {
+        switch (run_pair_file_threads(file, echo, workers)) {
         case ThreadsStatus::finished:
             close_file(file, file_name);
             return;

@@ -9,16 +9,25 @@
 #include <new>
 
 namespace tarvek {
+namespace {
 
-ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned threads) {
+// Two chunks a worker: one to evaluate, one waiting to be written. A lone worker gets four: with
+// two it waits, at nearly every chunk, for the writer to hand back the one it writes, and four
+// take up the writer's unevenness into a file (measured: 1.07 times as fast as three, the same
+// as eight).
+std::size_t chunks_for(unsigned workers) {
+    return workers == 1 ? 4 : 2 * std::size_t{workers};
+}
+
+} // namespace
+
+ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned workers) {
     if (!file.can_read_at()) {
         return ThreadsStatus::not_started;
     }
     const std::unique_ptr<char[]> stage(new (std::nothrow) char[chunk_look_back() + 1]);
     WorkerPool pool(file, echo);
-    // Two chunks a worker: one to evaluate, one waiting to be written.
-    if (stage == nullptr || pool.reserve(2 * std::size_t{threads}) < 2 ||
-        pool.start(threads) == 0) {
+    if (stage == nullptr || pool.reserve(chunks_for(workers)) < 2 || pool.start(workers) == 0) {
         return ThreadsStatus::not_started;
     }
     RangeCutter cutter(file, stage.get());

@@ -14,8 +14,8 @@ enum class ThreadsStatus {
     not_started // no thread or no memory for one: the one-thread loop takes the file as it is
 };
 
-// Evaluates the rest of file on threads workers (the header is already written). A failed
-// write ends the program as the one-thread loop ends it.
-ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned threads);
+// Evaluates the rest of file on workers threads (the header is already written), at least
+// one. A failed write ends the program as the one-thread loop ends it.
+ThreadsStatus run_pair_file_threads(TextFile& file, int echo, unsigned workers);
 
 } // namespace tarvek

@@ -5,7 +5,7 @@
 namespace tarvek {
 
 unsigned batch_threads(const TextFile&) {
-    return 1;
+    return 0;
 }
 
 ThreadsStatus run_pair_file_threads(TextFile&, int, unsigned) {

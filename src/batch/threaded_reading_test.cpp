@@ -54,10 +54,10 @@ TEST(ThreadedReading, AReadThatFailsWhereTheCutterLooksEndsTheRun) {
         ScriptedFile file = whole(text);
         file.fail_at = head.size() + into_line;
         file.fail_once = true;
-        const Outcome one = run_scripted(file, run, 1);
+        const Outcome one = run_scripted(file, run, 0);
         ASSERT_EQ(one.status, 1);
         ASSERT_TRUE(one.err.ends_with("Error reading file scripted.txt\a\n"));
-        for (const unsigned threads : {2U, 4U}) {
+        for (const unsigned threads : {1U, 2U, 4U}) {
             SCOPED_TRACE("a read failing at " + std::to_string(file.fail_at) + ", " +
                          std::to_string(threads) + " threads");
             expect_same(one, run_scripted(file, run, threads));
@@ -100,7 +100,7 @@ TEST(ThreadedReading, AFileThatGrowsIsReadToItsNewEnd) {
             file.grows_from = growth.seen;
             ScriptedRun run;
             run.chunk_bytes = chunk;
-            const Outcome one = run_scripted(file, run, 1);
+            const Outcome one = run_scripted(file, run, 0);
             SCOPED_TRACE("a file of " + std::to_string(growth.seen) + " bytes that grows to " +
                          std::to_string(growth.text.size()) + ", chunks of " +
                          std::to_string(chunk) + " bytes");
@@ -108,6 +108,7 @@ TEST(ThreadedReading, AFileThatGrowsIsReadToItsNewEnd) {
                 ASSERT_EQ(one.status, 0);
                 ASSERT_EQ(one.err, "");
             }
+            expect_same(one, run_scripted(file, run, 1));
             expect_same(one, run_scripted(file, run, 4));
         }
     }
@@ -127,10 +128,10 @@ TEST(ThreadedReading, AFileThatShrinksIsReadToItsNewEnd) {
         for (const std::size_t into_line : {3600U, 5000U, 9000U, 9500U, 10000U, 14000U, 17000U}) {
             ScriptedFile file = whole(text);
             file.shrinks_at = head.size() + into_line;
-            const Outcome one = run_scripted(file, run, 1);
+            const Outcome one = run_scripted(file, run, 0);
             ASSERT_EQ(one.status, 0);
             ASSERT_EQ(one.err, "");
-            for (const unsigned threads : {2U, 4U, 15U}) {
+            for (const unsigned threads : {1U, 2U, 4U, 15U}) {
                 SCOPED_TRACE("a file that ends at " + std::to_string(file.shrinks_at) +
                              " once read there, " + std::to_string(threads) + " threads");
                 expect_same(one, run_scripted(file, run, threads));
@@ -169,10 +170,10 @@ TEST(ThreadedReading, AReadThatFailsWholeLosesTheReadersBlock) {
             ScriptedFile file = whole(text);
             file.fail_at = bad;
             file.fail_whole = true;
-            const Outcome one = run_scripted(file, run, 1);
+            const Outcome one = run_scripted(file, run, 0);
             ASSERT_EQ(one.status, 1);
             ASSERT_TRUE(one.err.ends_with("Error reading file scripted.txt\a\n"));
-            for (const unsigned threads : {2U, 4U, 15U, 32U}) {
+            for (const unsigned threads : {1U, 2U, 4U, 15U, 32U}) {
                 SCOPED_TRACE("reads that reach byte " + std::to_string(bad) + " fail whole, " +
                              std::to_string(threads) + " threads, chunks of " +
                              std::to_string(chunk) + " bytes");

@@ -12,6 +12,10 @@
 #include <thread>
 
 namespace tarvek {
+
+// Whether one thread's results to a regular file are written by a thread of their own.
+bool writer_beside_one_thread = true;
+
 namespace {
 
 unsigned cpus_to_run_on() {
@@ -42,18 +46,20 @@ std::size_t threads_setting(const char* text) {
     return threads;
 }
 
-unsigned threads_for(long long size, bool stdout_shows_lines, std::size_t setting, unsigned cpus) {
+unsigned threads_for(long long size, bool stdout_shows_lines, bool stdout_is_file,
+                     std::size_t setting, unsigned cpus) {
     if (size < 0 || size < smallest_threaded_file_bytes || stdout_shows_lines) {
-        return 1;
+        return 0;
     }
     const std::size_t threads = setting != 0 ? setting : cpus;
     const unsigned long long chunks = static_cast<unsigned long long>(size) / chunk_bytes + 1;
-    return static_cast<unsigned>(
+    const auto workers = static_cast<unsigned>(
         std::min<unsigned long long>({threads, chunks, most_chunks_in_flight}));
+    return workers > 1 || (stdout_is_file && writer_beside_one_thread) ? workers : 0;
 }
 
 unsigned batch_threads(const TextFile& file) {
-    return threads_for(file.regular_size(), stdout_is_terminal(),
+    return threads_for(file.regular_size(), stdout_is_terminal(), stdout_is_file(),
                        threads_setting(std::getenv("TARVEK_THREADS")), cpus_to_run_on());
 }
 

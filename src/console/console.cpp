@@ -31,6 +31,7 @@ struct Collected {
     bool utf8 = false;     // the program's own texts go out as UTF-8
     bool detached = false; // the stream takes nothing more
     bool console = false;  // a Windows console: the program's own texts go out as characters
+    bool file = false;     // a regular file
     std::size_t pending = 0;
 };
 
@@ -173,6 +174,7 @@ void console_init() {
     out.utf8 = out.terminal;
     err.utf8 = err.terminal;
     shared_target = streams_share_target();
+    out.file = stream_is_file(stdout_stream);
     // A Windows console, like a terminal, shows each line as it comes.
     out.console = stream_is_windows_console(stdout_stream);
     err.console = stream_is_windows_console(stderr_stream);
@@ -184,6 +186,10 @@ void console_init() {
 
 bool stdout_is_terminal() {
     return out.terminal || out.console;
+}
+
+bool stdout_is_file() {
+    return out.file;
 }
 
 bool output_failed() {

@@ -21,6 +21,10 @@ void console_init();
 // comes and the program's own texts are shown as characters.
 bool stdout_is_terminal();
 
+// Whether standard output is a regular file, whose writes take about as long as the results
+// they hold take to compute.
+bool stdout_is_file();
+
 // User text and plain ASCII: written unchanged to standard output.
 void out_text(const char* text);
 void out_write(const char* data, std::size_t size);

@@ -6,7 +6,35 @@
 
 #include <initializer_list>
 
+#if TARVEK_X86_VECTORS
+// The C library's header is written in C: clang's C++ has no _Bool, which is bool there.
+#if defined(__clang__)
+#define _Bool bool
+#endif
+#include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
+#endif
+
 namespace tarvek {
+
+#if TARVEK_X86_VECTORS
+namespace {
+
+// The C library's record of what the CPU and the system run, taken once by the loader. Not
+// __builtin_cpu_supports: that links a constructor which asks the CPU itself at every start,
+// the command-line pair's included, and under a hypervisor each question costs microseconds.
+bool cpu_runs_avx2() {
+    return CPU_FEATURE_ACTIVE(AVX2);
+}
+
+bool cpu_runs_avx512() {
+    return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512DQ);
+}
+
+} // namespace
+#endif
 
 // The kernel the tests force, or -1.
 int forced_vector_kernel = -1;
@@ -32,10 +60,9 @@ bool vector_kernel_runs(VectorKernel kernel) {
 #if TARVEK_X86_VECTORS
     case VectorKernel::avx2:
     case VectorKernel::avx2x8:
-        return __builtin_cpu_supports("avx2") != 0 && vector_library_found();
+        return cpu_runs_avx2() && vector_library_found();
     case VectorKernel::avx512:
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
-               vector_library_found();
+        return cpu_runs_avx512() && vector_library_found();
 #else
     case VectorKernel::avx2:
     case VectorKernel::avx2x8:

@@ -28,6 +28,10 @@ void widen_stdout_pipe();
 // Whether the stream is a terminal that shows UTF-8, where each line shows as it comes.
 bool stream_is_terminal(int stream);
 
+// Whether the stream is a regular file (a disk file on Windows), whose writes copy the bytes
+// into the system's cache of the file.
+bool stream_is_file(int stream);
+
 // Whether standard output and standard error are one file, pipe or console (as after 2>&1).
 bool streams_share_target();
 

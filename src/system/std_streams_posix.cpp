@@ -53,6 +53,11 @@ bool stream_is_terminal(int stream) {
     return !closed_at_start[stream] && isatty(stream) == 1;
 }
 
+bool stream_is_file(int stream) {
+    struct stat info;
+    return !closed_at_start[stream] && fstat(stream, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool streams_share_target() {
     if (closed_at_start[stdout_stream] || closed_at_start[stderr_stream]) {
         return false;

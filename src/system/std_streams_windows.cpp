@@ -115,6 +115,14 @@ bool stream_is_terminal(int) {
     return false;
 }
 
+bool stream_is_file(int stream) {
+    if (closed_at_start[stream]) {
+        return false;
+    }
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(stream));
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
 bool streams_share_target() {
     if (closed_at_start[stdout_stream] || closed_at_start[stderr_stream]) {
         return false;

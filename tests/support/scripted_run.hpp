@@ -7,6 +7,7 @@
 
 #include "batch/chunk.hpp"
 #include "batch/pair_file.hpp"
+#include "batch/threads_setting.hpp"
 #include "console/console.hpp"
 #include "input/text_file.hpp"
 #include "report/process.hpp"
@@ -149,7 +150,8 @@ inline int memory_file(const char* name, long long room) {
 
 } // namespace scripted
 
-// Runs the batch mode on file with threads workers (1: the one-thread loop), in a child.
+// Runs the batch mode on file with threads workers (0: the one-thread loop; 1: one worker and
+// the writer beside it, as into a regular file), in a child.
 inline Outcome run_scripted(const ScriptedFile& file, const ScriptedRun& run, unsigned threads) {
     const bool failing_write = run.stdout_room >= 0;
     const int out = scripted::memory_file("stdout", run.stdout_room);
@@ -166,7 +168,8 @@ inline Outcome run_scripted(const ScriptedFile& file, const ScriptedRun& run, un
         // exit as a finding); this one runs first and ends the child with the program's own
         // status.
         on_exit([](int status, void*) { _exit(status); }, nullptr);
-        setenv("TARVEK_THREADS", std::to_string(threads).c_str(), 1);
+        setenv("TARVEK_THREADS", std::to_string(threads == 0 ? 1 : threads).c_str(), 1);
+        tarvek::writer_beside_one_thread = threads != 0;
         tarvek::chunk_bytes = run.chunk_bytes;
         tarvek::smallest_threaded_file_bytes = 0;
         tarvek::console_init();
