@@ -69,19 +69,24 @@ class TextFile {
         return read_line_across(buffer, size, length);
     }
 
-    // read_line, but a piece that lies whole in the bytes read and needs no translation is
-    // handed out where it lies, in the reader's block, with no terminating zero and
-    // piece_slack_bytes defined bytes behind it: text then points there, and the piece is
-    // good until the next read. Any other piece is read into buffer as read_line reads it, and
-    // text points to buffer.
+    // read_line, but a piece that lies whole in the bytes read is handed out where it lies, in
+    // the reader's block, with no terminating zero and piece_slack_bytes defined bytes behind
+    // it: text then points there, and the piece is good until the next read. A piece that ends
+    // in a carriage return and a line feed is translated there, its newline written over the
+    // carriage return: a copy of it, scanned at once, would wait for the copy's stores. Any
+    // other piece is read into buffer as read_line reads it, and text points to buffer.
     ReadStatus read_piece_in_place(char* buffer, std::size_t size, const char*& text,
                                    std::size_t& length) {
-        const char* start = reinterpret_cast<const char*>(block_ + pos_);
-        if (const std::size_t take = whole_piece(size);
-            take != 0 && !ends_in_return_newline(start, take)) {
+        char* start = reinterpret_cast<char*>(block_ + pos_);
+        if (const std::size_t take = whole_piece(size); take != 0) {
             pos_ += take;
             text = start;
             length = take;
+            // Its line feed stays behind it, one of the defined bytes a piece has there.
+            if (ends_in_return_newline(start, take)) {
+                start[take - 2] = '\n';
+                length = take - 1;
+            }
             return ReadStatus::line;
         }
         text = buffer;

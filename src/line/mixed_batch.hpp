@@ -50,14 +50,23 @@ inline bool room_for_line(const MixedBatch& mixed, std::size_t length) {
            mixed.text_size + length <= held_text_bytes;
 }
 
+// Whether the line, of at least 33 characters, has a blank after each of its first three
+// tokens where the usual layout has it: one test of three bytes, before the whole check.
+inline bool usual_blanks(const char* line) {
+    static_assert(latitude_chars == 7 && longitude_chars == 8);
+    return ((line[7] ^ ' ') | (line[16] ^ ' ') | (line[24] ^ ' ')) == 0;
+}
+
 // Takes a line of the usual layout into the batch, which must have room for it
 // (room_for_line), read where it stands: its first 33 characters, if it has them. False, the
 // batch unchanged, for any other line, where batches are off and in the builds without them.
 inline bool take_usual(MixedBatch& mixed, const char* line, std::size_t length) {
     LineBatch& batch = mixed.batch;
     const std::size_t lane = batch.count;
-    // Most other lines are shorter: they cost no call here.
-    if (length < full_width_line_chars || !take_usual_line(batch, line, length)) {
+    // Most other lines are shorter, or have no blank where the usual layout has each: they cost
+    // no call here.
+    if (length < full_width_line_chars || !usual_blanks(line) ||
+        !take_usual_line(batch, line, length)) {
         return false;
     }
     mixed.order[mixed.lines++] = static_cast<std::uint8_t>(lane);
