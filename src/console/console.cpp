@@ -10,7 +10,13 @@
 #include <cstring>
 
 namespace tarvek {
+
+// Set by the first failed write to standard output; read inline through output_failed.
+bool console_detail::out_failed = false;
+
 namespace {
+
+using console_detail::out_failed;
 
 // The UTF-8 form of a code page 437 character is at most this long.
 constexpr std::size_t utf8_bytes_a_char = 3;
@@ -48,9 +54,6 @@ bool shared_target = false;
 // output's block where they stand, and both go out together in blocks, in their order. A write
 // of either stream's bytes would have gone to the same place, and fails as that one would.
 bool combined = false;
-
-// Whether a write to standard output has failed.
-bool out_failed = false;
 
 // Standard output's bytes not yet written; one reserve's room past the block, so that a line
 // formatted in place never has to wait for a write.
@@ -192,10 +195,6 @@ bool stdout_is_file() {
     return out.file;
 }
 
-bool output_failed() {
-    return out_failed;
-}
-
 void flush_output() {
     write_err();
     write_out(out.pending);
@@ -317,6 +316,23 @@ void err_write(const char* data, std::size_t size) {
         std::memcpy(err_block + err.pending, data, size);
         err.pending += size;
     }
+    err_added();
+}
+
+char* err_reserve(std::size_t most) {
+    if (combined) {
+        return most <= out_reserve_max ? out_reserve() : nullptr;
+    }
+    before_error_output();
+    return err_block_bytes - err.pending >= most ? err_block + err.pending : nullptr;
+}
+
+void err_commit(const char* end) {
+    if (combined) {
+        out_commit(end);
+        return;
+    }
+    err.pending = static_cast<std::size_t>(end - err_block);
     err_added();
 }
 

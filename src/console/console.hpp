@@ -39,6 +39,12 @@ void out_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 void err_printf(const char* format, ...) TARVEK_PRINTF(1, 2);
 void err_write(const char* data, std::size_t size);
 
+// A message formatted in place, as err_write would write it: err_reserve gives room for most
+// bytes where the message goes, after what it follows, or nullptr where err_write must take it
+// (no room without a write first); err_commit takes the bytes up to end.
+char* err_reserve(std::size_t most);
+void err_commit(const char* end);
+
 // The most out_reserve gives at once.
 constexpr std::size_t out_reserve_max = 2048;
 
@@ -47,8 +53,16 @@ constexpr std::size_t out_reserve_max = 2048;
 char* out_reserve();
 void out_commit(const char* end);
 
-// Whether a write to standard output has failed: from then on nothing more reaches it.
-bool output_failed();
+namespace console_detail {
+// Whether a write to standard output has failed; the console's, written only by its writes.
+extern bool out_failed;
+} // namespace console_detail
+
+// Whether a write to standard output has failed: from then on nothing more reaches it. Read
+// where it stands: the one-thread loop asks before every line.
+inline bool output_failed() {
+    return console_detail::out_failed;
+}
 
 // Writes out everything collected on both streams. Runs before the program waits for input
 // from a pipe or terminal, so that results flow through pipelines.
