@@ -6,7 +6,8 @@
 // (vector_solution.hpp).
 // The error bounds of the fast solution and of the course's certificate take each to return
 // f(x + p)(1 + q) with |p| <= 2^-60 and |q| within 16 ulps (fast_solution.hpp,
-// course_certificate.hpp), and sin and atan to keep a zero exact; the program fails when the
+// course_certificate.hpp), sin and atan to keep a zero exact, and acos(1) to be +0; acos is
+// measured on the near forms' candidates next to 1 and -1 too. The program fails when the
 // error beyond what p allows exceeds 16 ulps or a zero moves.
 //
 // The reference is long double, with the argument reduced by a two-part pi/2 first: the x87
@@ -225,7 +226,7 @@ Worst measure(VectorKernel kernel, VectorFunction function, const char* name,
     return w;
 }
 
-// Whether sin and atan of each zero are that zero, sign and all.
+// Whether sin and atan of each zero are that zero, sign and all, and acos(1) is +0.
 bool zeros_exact(VectorKernel kernel) {
     const double zeros[2] = {0.0, -0.0};
     double got[2];
@@ -236,7 +237,26 @@ bool zeros_exact(VectorKernel kernel) {
             exact = exact && got[i] == 0.0 && std::signbit(got[i]) == std::signbit(zeros[i]);
         }
     }
-    return exact;
+    const double one = 1.0;
+    vector_function(kernel, VectorFunction::acos, &one, got, 1);
+    return exact && got[0] == 0.0 && !std::signbit(got[0]);
+}
+
+// The near forms' candidates 1 - k 2^-53 and -1 + k 2^-53, which the kernels take through
+// their own acos: every k up to 2^12, then a few at each quarter power of two to 2^33.
+void near_candidates() {
+    const auto both_sides = [](double k) {
+        acos_of(1 - k * 0x1p-53);
+        acos_of(-1 + k * 0x1p-53);
+    };
+    for (double k = 0; k < 0x1p12; ++k) {
+        both_sides(k);
+    }
+    for (double k = 0x1p12; k <= 0x1p33; k = std::floor(k * 1.189207115)) {
+        both_sides(k - 1);
+        both_sides(k);
+        both_sides(k + 1);
+    }
 }
 
 } // namespace
@@ -260,6 +280,7 @@ int main(int argc, char** argv) {
         tan_of(course_angles(0.0, 0.0, 0.0, angle(s)).h);
         tan_of(course_angles(0.0, angle(max_longitude_seconds), 0.0, -angle(s)).h);
     }
+    near_candidates();
     std::mt19937_64 random(2026);
     const auto uniform = [&random](int max_seconds) {
         const int s = static_cast<int>(random() % static_cast<std::uint64_t>(max_seconds + 1));
@@ -294,7 +315,7 @@ int main(int argc, char** argv) {
             ok = ok && w.excess_ulps <= assumed_ulps;
         }
         if (!zeros_exact(kernel)) {
-            std::printf("  FAILED: sin or atan of a zero is not that zero\n");
+            std::printf("  FAILED: sin or atan of a zero is not that zero, or acos(1) not +0\n");
             ok = false;
         }
     }

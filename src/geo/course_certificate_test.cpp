@@ -168,6 +168,47 @@ TEST(DistanceCertificate, FarMarginsAndTheirEdges) {
     }
 }
 
+// Step 5's margins, one candidate through two acos: M_4 = radius 2 (16 2^-51 + 2^-60 2^27) +
+// 2^-39 = 9.21e-7 miles, the units from it as in step 3, and each field certain only where ten
+// times it lies more than ten times its margin from a half, at the far end of the range too.
+TEST(DistanceCertificate, NearMarginsAndTheirEdges) {
+    using namespace fast_bound;
+    const double miles = (3956.5525 * 2 * (16 * 0x1p-51 + 0x1p-33) + 0x1p-39) * (1 + 0x1p-20);
+    EXPECT_NEAR(near_miles_margin, miles, miles * 1e-12);
+    EXPECT_NEAR(near_miles_margin, 9.21e-7, 0.01e-7);
+    EXPECT_NEAR(near_nautical_margin, (miles * 0.868976241 + 0x1p-39) * (1 + 0x1p-20), 1e-18);
+    EXPECT_NEAR(near_kilometre_margin, (miles / 0.6215 + 0x1p-38) * (1 + 0x1p-20), 1e-18);
+    struct Field {
+        double margin;
+        int field;
+    };
+    for (const Field& m : {Field{near_miles_margin, 0}, Field{near_nautical_margin, 1},
+                           Field{near_kilometre_margin, 2}}) {
+        // Next to 0 and next to the antipode's 12429.9 miles (20004.5 kilometres).
+        for (const double half : {0.5, 124298.5, 200044.5}) {
+            for (const double side : {1.0, -1.0}) {
+                for (const double times : {5.0, 20.0}) {
+                    double fields[3] = {1234.0, 1234.0, 1234.0};
+                    fields[m.field] = (half + side * times * m.margin) / 10;
+                    EXPECT_EQ(distance_fields_clear<ScalarMath>(
+                                  fields[0], fields[1], fields[2], near_miles_tenths_margin,
+                                  near_nautical_tenths_margin, near_kilometre_tenths_margin) != 0,
+                              times > 10)
+                        << "field " << m.field << " at " << half << (side > 0 ? " + " : " - ")
+                        << times << " margins";
+                }
+            }
+        }
+    }
+    // Identical points: 0.0 in every unit, with no margin to spare below.
+    EXPECT_TRUE(distance_fields_clear<ScalarMath>(0.0, 0.0, 0.0, near_miles_tenths_margin,
+                                                  near_nautical_tenths_margin,
+                                                  near_kilometre_tenths_margin));
+    EXPECT_FALSE(distance_fields_clear<ScalarMath>(-0x1p-60, 0.0, 0.0, near_miles_tenths_margin,
+                                                   near_nautical_tenths_margin,
+                                                   near_kilometre_tenths_margin));
+}
+
 // Step 4's candidates k of 1 - k 2^-53 from the form y (in steps of 2^-53): y itself widened
 // by 2 rho, the moved angles (sqrt(2y) + 2^-49) 2^-49 and eps_x 2^-57 (1/16 of a step), and the
 // slack 2^-10 of a step, then rounded to the nearest whole steps within.
@@ -199,6 +240,12 @@ TEST(DistanceCertificate, NearCandidates) {
         EXPECT_EQ(steps.first, c.first) << c.what;
         EXPECT_EQ(steps.last, c.last) << c.what;
     }
+    // The candidates themselves, exact on either side up to the last k a form below 2^-20 has.
+    EXPECT_EQ(near_candidate<ScalarMath>(0, 1.0), 1.0);
+    EXPECT_EQ(near_candidate<ScalarMath>(0, -1.0), -1.0);
+    EXPECT_EQ(near_candidate<ScalarMath>(1, 1.0), std::nextafter(1.0, 0.0));
+    EXPECT_EQ(near_candidate<ScalarMath>(1, -1.0), std::nextafter(-1.0, 0.0));
+    EXPECT_EQ(near_candidate<ScalarMath>(0x1p33 + 1, -1.0), -1 + (0x1p33 + 1) * u);
 }
 
 } // namespace

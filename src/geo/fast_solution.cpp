@@ -8,15 +8,6 @@
 namespace tarvek {
 namespace {
 
-using namespace fast_bound;
-
-// Step 4: the doubles next to 1 and -1 are 2^-53 apart.
-constexpr double step_near_one = 0x1p-53;
-
-} // namespace
-
-namespace {
-
 // The tenths a non-negative value prints, or -1 when ten times it rounds to a half, where the
 // exact value decides and only the extended way tells.
 std::int64_t printed_tenths(double value) {
@@ -52,13 +43,12 @@ bool solve_near_candidates(double first, double last, double side, PairResult& r
     if (!(last - first <= 1.0)) {
         return false;
     }
-    // side * (1 - k 2^-53) is exact for these k.
-    set_distance(result, arc_miles(side * (1 - first * step_near_one)));
+    set_distance(result, arc_miles(near_candidate<ScalarMath>(first, side)));
     if (last == first) {
         return true;
     }
     PairResult other{};
-    set_distance(other, arc_miles(side * (1 - last * step_near_one)));
+    set_distance(other, arc_miles(near_candidate<ScalarMath>(last, side)));
     return same_print(result, other);
 }
 

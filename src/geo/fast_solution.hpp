@@ -52,6 +52,14 @@
 //    One candidate: c_ext is known exactly and acos gives the definition's miles bit for bit
 //    (identical points give 0.0, antipodes what acos(-1) gives). Two: both are solved and
 //    must print the same. More: the extended way.
+// 5. One candidate through another acos (the vector kernels' lanes). The candidate is a double,
+//    so p moves it only within [-1, 1], where at k >= 1 the slope of acos is at most
+//    1 / sqrt(2^-53 - 2^-60) < 2^27: each acos is within 16 ulps of an angle below 4 and
+//    2^-60 2^27 = 2^-33 of the exact angle, and at k = 0 (c = +-1) exactly at it up to q,
+//    acos(1) being +0 in both (tests/libm_accuracy). The two angles differ by at most twice
+//    that, the miles (acos * radius, rounded in each way) by M_4 = radius 2 (16 2^-51 + 2^-33)
+//    + 2^-39 = 9.21e-7, and the nautical miles and kilometres as in step 3. A field of the
+//    lanes is used only where it clears its half by ten times its margin, as in step 3.
 //
 // Why the fallback is conservative: every error above is bounded from above and rounded up
 // (the constants in fast_solution.cpp carry a further 2^-20), the library accuracy is taken
@@ -63,7 +71,8 @@
 // the vector kernels (vector_solution.hpp), whose functions follow it, form the same two forms
 // from their own sin, cos and tan, take the far form's acos from their own, and find step 4's
 // candidates for a form below 2^-20 in their lanes (near_steps), which then end in the scalar
-// acos of the definition (solve_near_candidates); each of their answers is as certain as this
+// acos of the definition (solve_near_candidates) where there are two, or through their own
+// acos with step 5's margins where there is one; each of their answers is as certain as this
 // solution's.
 #pragma once
 
@@ -108,15 +117,36 @@ constexpr double far_c_error = (form_relative * (1 + 0x1p-43) + moved_angles * (
 constexpr double far_acos_slope = 0x1p10 * (1 + 0x1p-24);
 // 16 ulps of an angle below 4, and the argument error's share.
 constexpr double acos_error = 16 * 0x1p-51 + 0x1p-60 * far_acos_slope;
-constexpr double far_miles_margin =
-    (earth_radius_miles * (far_acos_slope * far_c_error + 2 * acos_error) + 0x1p-39) * slack;
-constexpr double far_nautical_margin =
-    (far_miles_margin * nautical_miles_per_mile + 0x1p-39) * slack;
-constexpr double far_kilometre_margin = (far_miles_margin / miles_per_kilometre + 0x1p-38) * slack;
+// The margin of the miles whose angles differ by at most radians, each rounded once times the
+// radius (below 2^14: 2^-39 for the two), and of the units from a margin of the miles.
+constexpr double miles_margin(double radians) {
+    return (earth_radius_miles * radians + 0x1p-39) * slack;
+}
+constexpr double nautical_margin(double miles) {
+    return (miles * nautical_miles_per_mile + 0x1p-39) * slack;
+}
+constexpr double kilometre_margin(double miles) {
+    return (miles / miles_per_kilometre + 0x1p-38) * slack;
+}
+constexpr double far_miles_margin = miles_margin(far_acos_slope * far_c_error + 2 * acos_error);
+constexpr double far_nautical_margin = nautical_margin(far_miles_margin);
+constexpr double far_kilometre_margin = kilometre_margin(far_miles_margin);
 constexpr double miles_tenths_margin = tenths_margin(far_miles_margin);
 constexpr double nautical_tenths_margin = tenths_margin(far_nautical_margin);
 constexpr double kilometre_tenths_margin = tenths_margin(far_kilometre_margin);
 static_assert(kilometre_tenths_margin < 1e-5, "the margins keep fallbacks rare");
+
+// Step 5: the slope of acos at a candidate, 16 ulps of an angle below 4 with the argument's
+// share, two acos and their miles.
+constexpr double near_acos_slope = 0x1p27;
+constexpr double near_acos_error = 16 * 0x1p-51 + 0x1p-60 * near_acos_slope;
+constexpr double near_miles_margin = miles_margin(2 * near_acos_error);
+constexpr double near_nautical_margin = nautical_margin(near_miles_margin);
+constexpr double near_kilometre_margin = kilometre_margin(near_miles_margin);
+constexpr double near_miles_tenths_margin = tenths_margin(near_miles_margin);
+constexpr double near_nautical_tenths_margin = tenths_margin(near_nautical_margin);
+constexpr double near_kilometre_tenths_margin = tenths_margin(near_kilometre_margin);
+static_assert(near_kilometre_tenths_margin < 1e-4, "the near margins keep fallbacks rare");
 
 } // namespace fast_bound
 
@@ -173,6 +203,14 @@ template <typename Math>
     return {Math::at_least_zero(Math::ceil(low - 0.5)), Math::floor(high + 0.5)};
 }
 
+// Step 4's candidate k of the form from side (1 or -1): side * (1 - k 2^-53), exact for these k.
+template <typename Math>
+[[gnu::always_inline]] inline typename Math::doubles near_candidate(typename Math::doubles k,
+                                                                    typename Math::doubles side) {
+    constexpr double step_near_one = 0x1p-53;
+    return side * (1 - k * step_near_one);
+}
+
 // Whether ten times value lies more than margin from a half, so that every value within
 // margin / 10 of it prints the same tenth: the rounded product lies on the same side of each
 // half-integer as the exact one (halves below 2^52 are doubles). NaN fails.
@@ -185,15 +223,26 @@ template <typename Math, typename Margin>
     return in_range & (Math::fabs(tenths - whole - 0.5) > margin);
 }
 
+// Whether the distance fields print the digits of every value within their margins (in tenths,
+// tenths_margin) of them: step 3's margins, or step 5's.
+template <typename Math, typename Margin>
+[[gnu::always_inline]] inline typename Math::masks
+distance_fields_clear(typename Math::doubles miles, typename Math::doubles nautical_miles,
+                      typename Math::doubles kilometres, Margin miles_margin,
+                      Margin nautical_margin, Margin kilometre_margin) {
+    return clear_of_half<Math>(miles, miles_margin) &
+           clear_of_half<Math>(nautical_miles, nautical_margin) &
+           clear_of_half<Math>(kilometres, kilometre_margin);
+}
+
 // Step 3: whether the distance fields, from a far form, print the extended solution's digits.
 template <typename Math>
 [[gnu::always_inline]] inline typename Math::masks
 far_distance_certain(typename Math::doubles miles, typename Math::doubles nautical_miles,
                      typename Math::doubles kilometres) {
     using namespace fast_bound;
-    return clear_of_half<Math>(miles, miles_tenths_margin) &
-           clear_of_half<Math>(nautical_miles, nautical_tenths_margin) &
-           clear_of_half<Math>(kilometres, kilometre_tenths_margin);
+    return distance_fields_clear<Math>(miles, nautical_miles, kilometres, miles_tenths_margin,
+                                       nautical_tenths_margin, kilometre_tenths_margin);
 }
 
 // Solves the pair into result and returns true when every printed digit is certain to be the

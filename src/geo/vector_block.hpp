@@ -139,38 +139,61 @@ template <typename Math>
             Math::select(special.special, 0.0, c.error), special.special | c.certain};
 }
 
-// The distance of each lane from the far form, whether those fields are certain, and which
-// lanes have a near form instead (near_one: near the point itself, else near its antipode).
+// The distance of each lane: from the far form, or from a near form's one candidate through
+// the kernel's acos (step 5 of fast_solution.hpp); whether its fields are certain; and the near
+// lanes left to the scalar acos of their candidates (two of them, or fields the kernel's acos
+// leaves too close to a half; near_one: near the point itself, else near its antipode).
 template <typename Math> struct DistanceLanes {
-    DistanceForms<Math> forms;
     typename Math::doubles miles;
     typename Math::doubles nautical_miles;
     typename Math::doubles kilometres;
-    typename Math::masks far_certain;
+    typename Math::masks certain;
     typename Math::masks near_one;
-    typename Math::masks near;
+    typename Math::masks candidates;
+    NearSteps<Math> steps;
 };
+template <typename Math> [[gnu::always_inline]] inline bool any_lane(typename Math::masks mask) {
+    alignas(64) std::int64_t lanes[Math::lanes];
+    std::memcpy(lanes, &mask, sizeof lanes);
+    std::int64_t any = 0;
+    for (std::size_t i = 0; i < Math::lanes; ++i) {
+        any |= lanes[i];
+    }
+    return any != 0;
+}
 template <typename Math>
 [[gnu::always_inline]] inline DistanceLanes<Math> distance_lanes(const TermLanes<Math>& t) {
+    using namespace fast_bound;
     using doubles = typename Math::doubles;
     using masks = typename Math::masks;
     const DistanceForms<Math> forms =
         distance_forms<Math>(t.tan_h, t.sin_s, t.cos_s, t.sin_d, t.cos_d);
-    const doubles miles = Math::acos(far_cosine<Math>(forms)) * earth_radius_miles;
-    const doubles nautical_miles = miles * nautical_miles_per_mile;
-    const doubles kilometres = miles / miles_per_kilometre;
     const masks near_one = forms.one_minus_c < near_form;
     const masks near = near_one | (forms.one_plus_c < near_form);
-    return {forms,
-            miles,
-            nautical_miles,
-            kilometres,
-            far_distance_certain<Math>(miles, nautical_miles, kilometres),
-            near_one,
-            near};
+    doubles cosine = far_cosine<Math>(forms);
+    masks one{};
+    NearSteps<Math> steps{};
+    // Step 4's candidates, in every lane of a block that has a near one; a lane with one takes
+    // the kernel's acos of it in place of the far form's.
+    if (any_lane<Math>(near)) {
+        steps = near_steps<Math>(Math::select(near_one, forms.one_minus_c, forms.one_plus_c));
+        one = near & (steps.first == steps.last);
+        cosine = Math::select(
+            one, near_candidate<Math>(steps.first, Math::select(near_one, 1.0, -1.0)), cosine);
+    }
+    const doubles miles = Math::acos(cosine) * earth_radius_miles;
+    const doubles nautical_miles = miles * nautical_miles_per_mile;
+    const doubles kilometres = miles / miles_per_kilometre;
+    const masks clear = distance_fields_clear<Math>(
+        miles, nautical_miles, kilometres,
+        Math::select(one, near_miles_tenths_margin, miles_tenths_margin),
+        Math::select(one, near_nautical_tenths_margin, nautical_tenths_margin),
+        Math::select(one, near_kilometre_tenths_margin, kilometre_tenths_margin));
+    const masks certain = clear & (one | ~near);
+    return {miles, nautical_miles, kilometres, certain, near_one, near & ~certain, steps};
 }
 
-// Each lane's answer into the batch: the far form's fields, step 4's candidates ended by the
+// Each lane's answer into the batch: the fields of the lanes, step 4's candidates ended by the
 // scalar acos of the definition (solve_near_candidates), or solve_pair where the certificates
 // cannot decide.
 template <typename Math>
@@ -178,7 +201,8 @@ template <typename Math>
                                                 const CourseLanes<Math>& course,
                                                 const DistanceLanes<Math>& distance) {
     constexpr std::size_t w = Math::lanes;
-    const typename Math::masks good = course.certain & (distance.near | distance.far_certain);
+    const typename Math::masks good = course.certain & distance.certain;
+    const typename Math::masks candidates = course.certain & distance.candidates;
     alignas(64) double out_course[w];
     alignas(64) double out_error[w];
     alignas(64) double out_miles[w];
@@ -187,7 +211,7 @@ template <typename Math>
     alignas(64) double out_first[w];
     alignas(64) double out_last[w];
     alignas(64) std::int64_t out_near_one[w];
-    alignas(64) std::int64_t out_near[w];
+    alignas(64) std::int64_t out_candidates[w];
     alignas(64) std::int64_t out_good[w];
     std::memcpy(out_course, &course.course, sizeof out_course);
     std::memcpy(out_error, &course.bound, sizeof out_error);
@@ -195,31 +219,22 @@ template <typename Math>
     std::memcpy(out_nautical, &distance.nautical_miles, sizeof out_nautical);
     std::memcpy(out_kilometres, &distance.kilometres, sizeof out_kilometres);
     std::memcpy(out_near_one, &distance.near_one, sizeof out_near_one);
-    std::memcpy(out_near, &distance.near, sizeof out_near);
+    std::memcpy(out_candidates, &candidates, sizeof out_candidates);
     std::memcpy(out_good, &good, sizeof out_good);
-    // Step 4's candidates, in every lane of a block that has a near one.
-    bool any_near = false;
-    for (std::size_t i = 0; i < w; ++i) {
-        any_near |= out_near[i] != 0;
-    }
-    if (any_near) [[unlikely]] {
-        const NearSteps<Math> steps = near_steps<Math>(
-            Math::select(distance.near_one, distance.forms.one_minus_c, distance.forms.one_plus_c));
-        std::memcpy(out_first, &steps.first, sizeof out_first);
-        std::memcpy(out_last, &steps.last, sizeof out_last);
-    }
+    std::memcpy(out_first, &distance.steps.first, sizeof out_first);
+    std::memcpy(out_last, &distance.steps.last, sizeof out_last);
 
     const std::size_t lanes = batch.count - first < w ? batch.count - first : w;
     for (std::size_t i = 0; i < lanes; ++i) {
         const std::size_t k = first + i;
         PairResult& result = batch.results[k];
         bool answered = out_good[i] != 0;
-        if (answered && out_near[i] != 0) [[unlikely]] {
+        if (answered) {
+            result = {out_miles[i], out_nautical[i], out_kilometres[i], out_course[i]};
+        } else if (out_candidates[i] != 0) [[unlikely]] {
             result.course = out_course[i];
             answered = solve_near_candidates(out_first[i], out_last[i],
                                              out_near_one[i] != 0 ? 1.0 : -1.0, result);
-        } else if (answered) {
-            result = {out_miles[i], out_nautical[i], out_kilometres[i], out_course[i]};
         }
         batch.course_error[k] = out_error[i];
         if (answered) {

@@ -1,8 +1,9 @@
 // Each vector kernel this machine runs, on what its lanes alone decide: its own roundings and
 // the halves of the eight-lane AVX2 kernel against the scalar ways, and the near forms' lanes,
-// whose distances must be the definition's acos of a candidate, never the kernel's far form.
+// which must print the extended solution's distance.
 #include "geo/vector_solution.hpp"
 
+#include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
 
 #include <gtest/gtest.h>
@@ -103,11 +104,17 @@ TEST(VectorKernels, EightLanesOfAvx2AreTheFourLanesTwice) {
     }
 }
 
+// The same printed field: tenths rounded from the exact value, ties to even, and the sign.
+bool same_field(double a, double b) {
+    return std::signbit(a) == std::signbit(b) &&
+           std::nearbyint(static_cast<long double>(a) * 10) ==
+               std::nearbyint(static_cast<long double>(b) * 10);
+}
+
 // Pairs within a few miles of each other or of each other's antipode take the near forms: a
-// lane a kernel answers has the miles of the definition's acos at c_ext or at one of its
-// neighbours (step 4's candidates), bit for bit. The kernels' own acos, whose last bits differ
-// from the definition's, must never give them.
-TEST(VectorKernels, NearLanesEndInTheDefinitionsAcos) {
+// lane a kernel answers prints the extended solution's fields, whether the kernel's acos of its
+// one candidate gave them or the definition's acos of its two, never the kernel's far form.
+TEST(VectorKernels, NearLanesPrintTheExtendedFields) {
     std::mt19937_64 random(32);
     std::uniform_real_distribution<double> latitude(-1.5, 1.5);
     std::uniform_real_distribution<double> longitude(-3.1, 3.1);
@@ -121,10 +128,13 @@ TEST(VectorKernels, NearLanesEndInTheDefinitionsAcos) {
                 const double lat = latitude(random);
                 const double lon = longitude(random);
                 const bool antipode = i % 2 == 0;
+                // Every fourth pair identical or exactly antipodal: the candidates 1 and -1.
+                const double moved = i % 4 < 2 ? 0.0 : 1.0;
                 batch.lat1[i] = lat;
                 batch.lon1[i] = lon;
-                batch.lat2[i] = (antipode ? -lat : lat) + offset(random);
-                batch.lon2[i] = (antipode ? (lon > 0 ? lon - pi : lon + pi) : lon) + offset(random);
+                batch.lat2[i] = (antipode ? -lat : lat) + moved * offset(random);
+                batch.lon2[i] =
+                    (antipode ? (lon > 0 ? lon - pi : lon + pi) : lon) + moved * offset(random);
             }
             solve_batch(kernel, batch);
             for (std::size_t i = 0; i < batch.count; ++i) {
@@ -132,17 +142,53 @@ TEST(VectorKernels, NearLanesEndInTheDefinitionsAcos) {
                     continue;
                 }
                 ++near_lanes;
-                const double c =
-                    central_cosine(batch.lat1[i], batch.lon1[i], batch.lat2[i], batch.lon2[i]);
-                const double miles = batch.results[i].miles;
-                EXPECT_TRUE(same_bits(miles, arc_miles(c)) ||
-                            same_bits(miles, arc_miles(std::nextafter(c, 2.0))) ||
-                            same_bits(miles, arc_miles(std::nextafter(c, -2.0))))
-                    << vector_kernel_name(kernel) << " lane " << i << ": " << miles
-                    << " miles, c_ext " << c;
+                PairResult want{};
+                ASSERT_NE(solve_extended(batch.lat1[i], batch.lon1[i], batch.lat2[i], batch.lon2[i],
+                                         want),
+                          0);
+                const PairResult& got = batch.results[i];
+                EXPECT_TRUE(same_field(got.miles, want.miles) &&
+                            same_field(got.nautical_miles, want.nautical_miles) &&
+                            same_field(got.kilometres, want.kilometres))
+                    << vector_kernel_name(kernel) << " lane " << i << ": " << got.miles
+                    << " miles, not " << want.miles;
             }
         }
         EXPECT_GT(near_lanes, 10000U) << vector_kernel_name(kernel);
+    }
+}
+
+// Along the equator, pairs whose distance crosses 0.05 miles between two neighbouring doubles
+// of c, in steps of 1/64 of one: some have two candidates that print differently, which the
+// definition's acos must decide (the scalar fast solution declines them), never the kernel's
+// acos of one of them.
+TEST(VectorKernels, NearLanesOfTwoCandidatesAtAHalf) {
+    const double half = 0.05 / earth_radius_miles;
+    const double step = 0x1p-59 / half;
+    for (const VectorKernel kernel : running_kernels()) {
+        std::size_t declined = 0;
+        for (int round = 0; round < 64; ++round) {
+            PairBatch batch;
+            batch.count = batch_pairs;
+            for (std::size_t i = 0; i < batch.count; ++i) {
+                const auto at = static_cast<double>(round * 64 + static_cast<int>(i) - 2048);
+                batch.lat1[i] = 0.0;
+                batch.lon1[i] = 0.0;
+                batch.lat2[i] = 0.0;
+                batch.lon2[i] = half + at * step;
+            }
+            solve_batch(kernel, batch);
+            for (std::size_t i = 0; i < batch.count; ++i) {
+                PairResult want{};
+                ASSERT_NE(solve_extended(0.0, 0.0, 0.0, batch.lon2[i], want), 0);
+                PairResult fast{};
+                declined += solve_fast(0.0, 0.0, 0.0, batch.lon2[i], fast) ? 0 : 1;
+                EXPECT_TRUE(same_field(batch.results[i].miles, want.miles))
+                    << vector_kernel_name(kernel) << " at " << batch.lon2[i] << ": "
+                    << batch.results[i].miles << " miles, not " << want.miles;
+            }
+        }
+        EXPECT_GT(declined, 0U) << vector_kernel_name(kernel);
     }
 }
 
