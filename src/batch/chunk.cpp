@@ -74,6 +74,12 @@ struct ChunkOut {
                                         out);
         return true;
     }
+    std::size_t lanes(const LineBatch& batch, std::size_t count, const char* tail,
+                      std::size_t tail_size) {
+        size = static_cast<std::size_t>(
+            put_batch_results(out + size, batch, 0, count, tail, tail_size) - out);
+        return count;
+    }
     static bool before_held() { return true; }
     static void end_batch() {}
     bool room_for(std::size_t lines) const { return size + lines * most_piece_output <= capacity; }

@@ -58,33 +58,10 @@ std::size_t take_usual_lines(LineBatch& batch, const char* text, std::size_t mos
     return taken;
 }
 
-namespace {
-
-// The words of a lane's texts after evaluate_batch, folded: the quick reading's, or where it
-// declined the lane, those the slow reading folded.
-const std::uint64_t (&batch_text_words(const LineBatch& batch, std::size_t lane))[4][batch_pairs] {
-    return batch.read.quick[lane] != 0 ? batch.read.folded : batch.texts.words;
-}
-
-// The result line of a lane whose fields go the exact way: its texts out of the lanes. Out of
-// line: its texts' frame would cost every lane.
 [[gnu::noinline]] char* put_exact_result(char* out, const LineBatch& batch, std::size_t lane) {
     CoordTexts texts;
     get_text_lane(batch_text_words(batch, lane), lane, texts);
     return format_result_line(out, texts, lane_result(batch, lane));
-}
-
-} // namespace
-
-char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
-                       std::size_t tail_size) {
-    const std::size_t k = batch.result_pairs[lane];
-    if (batch.fields_ready[k]) {
-        const auto& words = batch_text_words(batch, lane);
-        out = put_usual_texts(out, words[0][lane], words[1][lane], words[2][lane], words[3][lane]);
-        return put_usual_fields(out, batch.fields[k], tail, tail_size);
-    }
-    return put_exact_result(out, batch, lane);
 }
 
 void evaluate_batch(LineBatch& batch) {
@@ -151,14 +128,18 @@ void evaluate_batch(LineBatch& batch) {
     // The fields of every pair at once; a failed pair has none to print.
     usual_fields(kernel, pairs.results, pairs.count, batch.fields.data(),
                  batch.fields_ready.data());
+    bool all_ready = all_quick != 0;
     for (std::size_t k = 0; k < pairs.count; ++k) {
         const std::size_t lane = batch.pair_lanes[k];
+        all_ready = all_ready && batch.fields_ready[k];
         if (pairs.solved[k] == Solved::failed) {
             batch.messages[lane] = computation_error_message;
+            all_ready = false;
             continue;
         }
         batch.result_pairs[lane] = k;
     }
+    batch.all_ready = all_ready;
 }
 
 } // namespace tarvek

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace tarvek {
 
@@ -46,6 +47,9 @@ struct LineBatch {
     std::array<std::size_t, batch_pairs> pair_lanes{}; // the lane of each pair in pairs
     // After evaluate_batch: the pair in pairs of each lane with a result; its result is there.
     std::array<std::size_t, batch_pairs> result_pairs{};
+    // After evaluate_batch: every lane read the quick way, each its own pair, solved, with
+    // fields ready: nearly every batch of a file of pairs (put_batch_results).
+    bool all_ready = false;
 };
 
 // Takes line, whose first length characters can be read, into the batch, which must not be
@@ -82,9 +86,44 @@ inline const PairResult& lane_result(const LineBatch& batch, std::size_t lane) {
     return batch.pairs.results[batch.result_pairs[lane]];
 }
 
+// The words of a lane's texts after evaluate_batch, folded: the quick reading's, or where it
+// declined the lane, those the slow reading folded.
+inline const std::uint64_t (&batch_text_words(const LineBatch& batch,
+                                              std::size_t lane))[4][batch_pairs] {
+    return batch.read.quick[lane] != 0 ? batch.read.folded : batch.texts.words;
+}
+
+// The result line of a lane whose fields go the exact way: its texts out of the lanes. Out of
+// line: its texts' frame would cost every lane.
+char* put_exact_result(char* out, const LineBatch& batch, std::size_t lane);
+
 // The result line of lane, a lane with a result, as format_result_line writes it; tail and
-// tail_size as result_line_tail gives them. Returns the end.
-char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
-                       std::size_t tail_size);
+// tail_size as result_line_tail gives them. Returns the end. Inline, so that a line of short
+// fields costs its sink no call.
+inline char* put_batch_result(char* out, const LineBatch& batch, std::size_t lane, const char* tail,
+                              std::size_t tail_size) {
+    const std::size_t k = batch.result_pairs[lane];
+    if (batch.fields_ready[k]) [[likely]] {
+        const auto& words = batch_text_words(batch, lane);
+        out = put_usual_texts(out, words[0][lane], words[1][lane], words[2][lane], words[3][lane]);
+        return put_usual_fields(out, batch.fields[k], tail, tail_size);
+    }
+    return put_exact_result(out, batch, lane);
+}
+
+// The bytes of each result line of a batch that is all_ready: texts and fields at fixed places.
+constexpr std::size_t usual_result_chars = usual_fields_at + sizeof(UsualFields);
+
+// put_batch_result for the count lanes from first of a batch that is all_ready, one line after
+// another: no lane's test, no call. Returns the end.
+inline char* put_batch_results(char* out, const LineBatch& batch, std::size_t first,
+                               std::size_t count, const char* tail, std::size_t tail_size) {
+    const auto& words = batch.read.folded;
+    for (std::size_t lane = first; lane < first + count; ++lane) {
+        out = put_usual_texts(out, words[0][lane], words[1][lane], words[2][lane], words[3][lane]);
+        out = put_usual_fields(out, batch.fields[lane], tail, tail_size);
+    }
+    return out;
+}
 
 } // namespace tarvek

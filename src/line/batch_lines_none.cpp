@@ -17,7 +17,7 @@ std::size_t take_usual_lines(LineBatch&, const char*, std::size_t) {
 
 void evaluate_batch(LineBatch&) {}
 
-char* put_batch_result(char* out, const LineBatch&, std::size_t, const char*, std::size_t) {
+char* put_exact_result(char* out, const LineBatch&, std::size_t) {
     return out;
 }
 

@@ -74,6 +74,7 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
     const auto batch = std::make_unique<LineBatch>();
     char tail[8];
     const std::size_t tail_size = result_line_tail(tail);
+    int all_ready_rounds = 0;
     for (int round = 0; round < 2000; ++round) {
         batch->count = 0;
         const bool all_quick = round % 2 == 1;
@@ -109,6 +110,24 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
             batch->kernel = VectorKernel::scalar;
         }
         evaluate_batch(*batch);
+        // A batch all_ready puts its lines at once as put_batch_result puts each.
+        std::string each;
+        for (std::size_t lane = 0; lane < count && batch->all_ready; ++lane) {
+            ASSERT_EQ(batch->messages[lane], nullptr) << lines[lane];
+            char line[result_line_bytes];
+            each.append(line, static_cast<std::size_t>(
+                                  put_batch_result(line, *batch, lane, tail, tail_size) - line));
+        }
+        if (batch->all_ready) {
+            ++all_ready_rounds;
+            std::string all(count * result_line_bytes, '\0');
+            const std::size_t first = count / 3;
+            char* end = put_batch_results(all.data(), *batch, 0, first, tail, tail_size);
+            end = put_batch_results(end, *batch, first, count - first, tail, tail_size);
+            all.resize(static_cast<std::size_t>(end - all.data()));
+            ASSERT_EQ(all, each) << vector_kernel_name(batch->kernel);
+            ASSERT_EQ(all.size(), count * (usual_result_chars + tail_size));
+        }
         for (std::size_t lane = 0; lane < count; ++lane) {
             PairReading one;
             char buffer[scan_buffer_bytes] = {};
@@ -130,6 +149,8 @@ TEST(EvaluateBatch, EachLaneAsEvaluatePairGivesIt) {
                 << lines[lane] << " " << vector_kernel_name(batch->kernel);
         }
     }
+    // Most batches of pairs the quick reading reads are all_ready.
+    EXPECT_GT(all_ready_rounds, 500);
 }
 
 // The values where a field's text changes: each tenth's rounding boundary about each change

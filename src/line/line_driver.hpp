@@ -21,6 +21,9 @@ namespace tarvek {
 //     from 1 with the lines before the driver's first;
 //   lane(batch, lane, tail, tail_size): the result of a pair of an evaluated batch
 //     (put_batch_result);
+//   lanes(batch, count, tail, tail_size): lane for each of the first count lanes in turn, of a
+//     batch of pairs alone that is all_ready (put_batch_results); returns how many it took
+//     before one would have returned false, or count;
 //   before_held(): before each other line of a batch;
 //   end_batch(): after the lines of a batch;
 //   room_for(lines): whether the output has room for what lines more lines can give;
@@ -110,7 +113,11 @@ template <typename Sink> class LineDriver {
         evaluate_mixed(mixed_);
         char tail[8];
         PendingOut out{sink_, mixed_.batch, first_, tail, result_line_tail(tail)};
-        const std::size_t handed = hand_out_lines(mixed_, out);
+        // A batch of ready results alone, nearly every batch of a file of pairs, goes at once.
+        const std::size_t handed =
+            mixed_.batch.all_ready && mixed_.lines == mixed_.batch.count
+                ? sink_.lanes(mixed_.batch, mixed_.lines, tail, out.tail_size)
+                : hand_out_lines(mixed_, out);
         sink_.end_batch();
         const bool all = handed == mixed_.lines;
         if (!all) {

@@ -94,15 +94,6 @@ char* put_usual_result_line(char* out, const UsualTextWords& texts, const UsualF
     return put_usual_fields(out, fields, tail, tail_size);
 }
 
-char* put_usual_fields(char* out, const UsualFields& fields, const char* tail,
-                       std::size_t tail_size) {
-    // The fields at the line's columns 35 to 74, then the tail as one word.
-    std::memcpy(out, fields.bytes, sizeof fields.bytes);
-    char* const end = out + sizeof fields.bytes;
-    std::memcpy(end, tail, 8);
-    return end + tail_size;
-}
-
 char* format_usual_result_line(char* out, const CoordTexts& texts, const PairResult& result,
                                const char* tail, std::size_t tail_size) {
     const std::int64_t tenths[4] = {

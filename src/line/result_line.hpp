@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tarvek {
 
@@ -70,9 +71,16 @@ inline char* put_usual_texts(char* out, std::uint64_t latitude1, std::uint64_t l
 }
 
 // The fields of a usual result line from its column 35 on, and tail (all 8 bytes of
-// result_line_tail's; the room behind the end takes them); returns the end.
-char* put_usual_fields(char* out, const UsualFields& fields, const char* tail,
-                       std::size_t tail_size);
+// result_line_tail's; the room behind the end takes them); returns the end. Inline, as
+// put_usual_texts: a call a line would cost a batch more than the copy.
+inline char* put_usual_fields(char* out, const UsualFields& fields, const char* tail,
+                              std::size_t tail_size) {
+    // The fields at the line's columns 35 to 74, then the tail as one word.
+    std::memcpy(out, fields.bytes, sizeof fields.bytes);
+    char* const end = out + sizeof fields.bytes;
+    std::memcpy(end, tail, 8);
+    return end + tail_size;
+}
 
 // The end of every result line, as standard output takes it now; returns its size. tail needs
 // 8 bytes; those behind the end are zero, so that the tail moves as one word.

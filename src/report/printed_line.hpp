@@ -8,6 +8,7 @@
 #include "line/result_line.hpp"
 #include "report/line_error.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tarvek {
@@ -41,6 +42,32 @@ struct PrintedLine {
         }
         end = put_batch_result(end, batch, lane, tail, tail_size);
         return true;
+    }
+    // lane for count lanes in turn, those that fit in one reservation at once: each line of
+    // such a batch takes usual_result_chars and the tail.
+    std::size_t lanes(const LineBatch& batch, std::size_t count, const char* tail,
+                      std::size_t tail_size) {
+        const std::size_t line_bytes = usual_result_chars + tail_size;
+        std::size_t lane = 0;
+        while (lane < count) {
+            if (start == nullptr ||
+                static_cast<std::size_t>(end - start) + result_line_bytes > out_reserve_max) {
+                if (!committed()) [[unlikely]] {
+                    return lane;
+                }
+                start = out_reserve();
+                end = start;
+            }
+            // The lines lane would put before its room ran out.
+            const std::size_t fit =
+                (out_reserve_max - result_line_bytes - static_cast<std::size_t>(end - start)) /
+                    line_bytes +
+                1;
+            const std::size_t n = std::min(fit, count - lane);
+            end = put_batch_results(end, batch, lane, n, tail, tail_size);
+            lane += n;
+        }
+        return count;
     }
     bool before_held() { return committed(); }
     void end_batch() {
