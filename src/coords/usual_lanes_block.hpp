@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if TARVEK_X86_VECTORS
 
@@ -23,6 +24,32 @@ constexpr std::uint64_t latitude_seconds = 90 * 3600;
 constexpr std::uint64_t longitude_seconds = 180 * 3600;
 // A letter's case bit: the upper-case letter is the lower-case one without it.
 constexpr std::uint64_t case_bit = 0x20;
+
+// word_arc_seconds of a word of slot c, in the kernel's words. The reading is bound by the
+// vector units, not by its two divisions, and AVX2 has no multiplication of 64-bit lanes: g++
+// forms each product by a constant from shifts and additions. There the digits' weights go in
+// two multiply-adds instead: bytes times signed bytes into 16-bit sums of pairs, those times
+// 16-bit weights into 32-bit sums of pairs, whose two halves make the total. Where every byte
+// the total takes is a digit no sum overflows (the largest, 990 * 3600 + 63 * 600 in a
+// longitude's first half, is below 2^31); elsewhere the lane is not read the quick way.
+// ReadUsualLanes.EveryDigitWord tries every word of digits of either slot.
+template <typename Math, std::size_t c>
+[[gnu::always_inline]] inline typename Math::words lane_arc_seconds(typename Math::words word) {
+    using Words = typename Math::words;
+    if constexpr (std::is_same_v<Math, Avx2Math>) {
+        // Per lane, from the first byte: a latitude's DD MM SS as 10 1 10 1 10 1 and then
+        // 3600 60 1; a longitude's DDD MM SS as 100 10 6 1 6 1 1 and then 3600 600 10 1.
+        constexpr bool latitude = coord_slots[c].degree_digits == 2;
+        constexpr long long byte_weights = latitude ? 0x0000010A010A010A : 0x0001010601060A64;
+        constexpr long long pair_weights = latitude ? 0x00000001003C0E10 : 0x0001000A02580E10;
+        const __m256i digits = (__m256i)(word - 0x3030303030303030);
+        const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi64x(byte_weights));
+        const Words halves = (Words)_mm256_madd_epi16(pairs, _mm256_set1_epi64x(pair_weights));
+        return ((halves << 32) + halves) >> 32;
+    } else {
+        return word_arc_seconds<coord_slots[c].degree_digits>(word);
+    }
+}
 
 // Slot c of the lanes from first: its radians and folded words into out; quick keeps only the
 // lanes the slot reads the quick way. The slot is a constant, read from the table when the
@@ -44,7 +71,7 @@ template <typename Math, std::size_t c>
     const Masks positive = upper == (latitude ? 'N' : 'E');
     const Masks negative = upper == (latitude ? 'S' : 'W');
     const Words flags = non_digit_word_flags<letter_byte>(word);
-    const Words seconds = word_arc_seconds<coord_slots[c].degree_digits>(word);
+    const Words seconds = lane_arc_seconds<Math, c>(word);
     quick &= (flags == 0) & (positive | negative) &
              (seconds <= (latitude ? latitude_seconds : longitude_seconds));
     if constexpr (latitude) {

@@ -1,5 +1,6 @@
 #include "coords/usual_lanes.hpp"
 
+#include "base/words.hpp"
 #include "coords/coords.hpp"
 #include "geo/vector_solution.hpp"
 
@@ -111,6 +112,73 @@ TEST(ReadUsualLanes, EveryKernelReadsAsTheScalarWay) {
     }
     // Both ways are tried: enough lanes are read the quick way, and enough are not.
     EXPECT_GT(quick_lanes, 1000u);
+}
+
+// Every word of digits of either slot, its hemisphere letter each of the four in turn, read in
+// the lanes of every kernel as read_usual_texts reads it: the same lanes quick (those within the
+// bounds), and there the same radians bit for bit. A pass a slot: a latitude in both latitudes'
+// slots with longitudes of zero, then a longitude in both longitudes' with latitudes of zero,
+// so that no lane is refused for the other slot's sake.
+TEST(ReadUsualLanes, EveryDigitWord) {
+    for (const int digit_count : {6, 7}) {
+        const bool latitude = digit_count == 6;
+        const char* letters = latitude ? "NSns" : "EWew";
+        // The text of the pass and that of the other slots, of zero degrees.
+        char text[9] = "00000000";
+        char other[9] = "000000N";
+        if (latitude) {
+            text[7] = '\0';
+            std::memcpy(other, "0000000E", 8);
+        }
+        std::size_t quick_lanes = 0;
+        const std::uint64_t other_word = load_word(other);
+        for (std::uint64_t first = 0; first < (latitude ? 1000000 : 10000000);
+             first += batch_pairs) {
+            UsualTextLanes in{};
+            bool quick[batch_pairs];
+            double radians[batch_pairs][4];
+            for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+                text[digit_count] = letters[lane % 4];
+                const std::uint64_t word = load_word(text);
+                CoordTexts texts{};
+                for (std::size_t c = 0; c < 4; ++c) {
+                    const bool slot_latitude = coord_slots[c].degree_digits == 2;
+                    in.words[c][lane] = slot_latitude == latitude ? word : other_word;
+                    store_word(slot_text(texts, coord_slots[c]), in.words[c][lane]);
+                }
+                UsualCoords coords{};
+                quick[lane] = read_usual_texts(texts, coords);
+                quick_lanes += quick[lane];
+                for (std::size_t c = 0; c < 4; ++c) {
+                    radians[lane][c] = usual_radians(coords.seconds[c], coords.negative[c]);
+                }
+                // The next number's digits.
+                for (int d = digit_count - 1; d >= 0 && ++text[d] > '9'; --d) {
+                    text[d] = '0';
+                }
+            }
+            for (int k = 1; k < vector_kernel_count; ++k) {
+                const auto kernel = static_cast<VectorKernel>(k);
+                if (!vector_kernel_runs(kernel)) {
+                    continue;
+                }
+                UsualLaneReadings got;
+                read_usual_lanes(kernel, in, batch_pairs, got);
+                for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+                    ASSERT_EQ(got.quick[lane] != 0, quick[lane])
+                        << vector_kernel_name(kernel) << " number " << first + lane;
+                    for (std::size_t c = 0; quick[lane] && c < 4; ++c) {
+                        ASSERT_EQ(
+                            std::memcmp(&got.radians[c][lane], &radians[lane][c], sizeof(double)),
+                            0)
+                            << vector_kernel_name(kernel) << " number " << first + lane;
+                    }
+                }
+            }
+        }
+        // Every word within the bounds: 895963 latitudes and 1795963 longitudes.
+        EXPECT_EQ(quick_lanes, latitude ? 895963u : 1795963u);
+    }
 }
 
 } // namespace
