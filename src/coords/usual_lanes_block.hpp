@@ -26,28 +26,52 @@ constexpr std::uint64_t longitude_seconds = 180 * 3600;
 constexpr std::uint64_t case_bit = 0x20;
 
 // word_arc_seconds of a word of slot c, in the kernel's words. The reading is bound by the
-// vector units, not by its two divisions, and AVX2 has no multiplication of 64-bit lanes: g++
-// forms each product by a constant from shifts and additions. There the digits' weights go in
-// two multiply-adds instead: bytes times signed bytes into 16-bit sums of pairs, those times
-// 16-bit weights into 32-bit sums of pairs, whose two halves make the total. Where every byte
-// the total takes is a digit no sum overflows (the largest, 990 * 3600 + 63 * 600 in a
-// longitude's first half, is below 2^31); elsewhere the lane is not read the quick way.
-// ReadUsualLanes.EveryDigitWord tries every word of digits of either slot.
+// vector units, not by its two divisions, and the kernels have no quick multiplication of
+// 64-bit lanes (AVX2 none at all): g++ forms each product by a constant from shifts and
+// additions. The digits' weights go in two multiply-adds instead: bytes times signed bytes into
+// 16-bit sums of pairs, those times 16-bit weights into 32-bit sums of pairs, whose two halves
+// make the total. Where every byte the total takes is a digit no sum overflows (the largest,
+// 990 * 3600 + 63 * 600 in a longitude's first half, is below 2^31); elsewhere the lane is not
+// read the quick way. ReadUsualLanes.EveryDigitWord tries every word of digits of either slot.
+// Per lane, from the first byte: a latitude's DD MM SS as 10 1 10 1 10 1 and then 3600 60 1; a
+// longitude's DDD MM SS as 100 10 6 1 6 1 1 and then 3600 600 10 1.
+template <bool latitude>
+constexpr long long byte_weights = latitude ? 0x0000010A010A010A : 0x0001010601060A64;
+template <bool latitude>
+constexpr long long pair_weights = latitude ? 0x00000001003C0E10 : 0x0001000A02580E10;
+
+// The total of a 32-bit sum in each half of a lane.
+template <typename Words> [[gnu::always_inline]] inline Words sum_of_halves(Words halves) {
+    return ((halves << 32) + halves) >> 32;
+}
+
+// The weighed digits of words less '0' in each byte.
+template <bool latitude> [[gnu::always_inline]] inline __m256i weighed_digits(__m256i digits) {
+    const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi64x(byte_weights<latitude>));
+    return _mm256_madd_epi16(pairs, _mm256_set1_epi64x(pair_weights<latitude>));
+}
+
 template <typename Math, std::size_t c>
 [[gnu::always_inline]] inline typename Math::words lane_arc_seconds(typename Math::words word) {
     using Words = typename Math::words;
+    constexpr bool latitude = coord_slots[c].degree_digits == 2;
+    const Words digits = word - 0x3030303030303030;
     if constexpr (std::is_same_v<Math, Avx2Math>) {
-        // Per lane, from the first byte: a latitude's DD MM SS as 10 1 10 1 10 1 and then
-        // 3600 60 1; a longitude's DDD MM SS as 100 10 6 1 6 1 1 and then 3600 600 10 1.
-        constexpr bool latitude = coord_slots[c].degree_digits == 2;
-        constexpr long long byte_weights = latitude ? 0x0000010A010A010A : 0x0001010601060A64;
-        constexpr long long pair_weights = latitude ? 0x00000001003C0E10 : 0x0001000A02580E10;
-        const __m256i digits = (__m256i)(word - 0x3030303030303030);
-        const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi64x(byte_weights));
-        const Words halves = (Words)_mm256_madd_epi16(pairs, _mm256_set1_epi64x(pair_weights));
-        return ((halves << 32) + halves) >> 32;
+        return sum_of_halves((Words)weighed_digits<latitude>((__m256i)digits));
+    } else if constexpr (std::is_same_v<Math, Avx2x8Math>) {
+        // The AVX-512 kernel's instructions on each half of four lanes.
+        __m256i halves[2];
+        std::memcpy(halves, &digits, sizeof halves);
+        halves[0] = weighed_digits<latitude>(halves[0]);
+        halves[1] = weighed_digits<latitude>(halves[1]);
+        Words sums;
+        std::memcpy(&sums, halves, sizeof sums);
+        return sum_of_halves(sums);
     } else {
-        return word_arc_seconds<coord_slots[c].degree_digits>(word);
+        const __m512i pairs =
+            _mm512_maddubs_epi16((__m512i)digits, _mm512_set1_epi64(byte_weights<latitude>));
+        return sum_of_halves(
+            (Words)_mm512_madd_epi16(pairs, _mm512_set1_epi64(pair_weights<latitude>)));
     }
 }
 

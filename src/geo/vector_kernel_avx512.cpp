@@ -1,6 +1,7 @@
-// The AVX-512 (AVX512F and AVX512DQ) kernel: the kernels' body in vectors of eight lanes. The build
-// compiles this file alone for those instructions, where the math library has vector functions;
-// elsewhere its ways are the scalar ones.
+// The AVX-512 (AVX512F and AVX512DQ; the reading of the texts takes AVX512BW too) kernel: the
+// kernels' body in vectors of eight lanes. The build compiles this file alone for those
+// instructions, where the math library has vector functions; elsewhere its ways are the scalar
+// ones.
 #include "geo/vector_block.hpp"
 #include "geo/vector_kernel_entries.hpp"
 

@@ -30,7 +30,8 @@ bool cpu_runs_avx2() {
 }
 
 bool cpu_runs_avx512() {
-    return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512DQ);
+    return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512DQ) &&
+           CPU_FEATURE_ACTIVE(AVX512BW);
 }
 
 } // namespace
