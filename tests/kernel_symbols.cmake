@@ -19,8 +19,9 @@ foreach(object IN LISTS OBJECTS)
     string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
     foreach(line IN LISTS lines)
         # Global code (T) is a way in; local symbols (lower case) stay in the file. Weak (W, V),
-        # unique (u) and common (C) definitions are shared.
-        if(line MATCHES " [WVuCi] ")
+        # unique (u) and common (C) definitions are shared. The word that points unwinding at
+        # the C++ personality routine is data, the same in every object: no instruction of it runs.
+        if(line MATCHES " [WVuCi] " AND NOT line MATCHES " DW\\.ref\\.__gxx_personality_v0$")
             string(APPEND shared "\n  ${name}: ${line}")
         endif()
     endforeach()
