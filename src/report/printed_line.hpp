@@ -32,13 +32,8 @@ struct PrintedLine {
     bool result(const PairReading& pair);
 
     bool lane(const LineBatch& batch, std::size_t lane, const char* tail, std::size_t tail_size) {
-        if (start == nullptr ||
-            static_cast<std::size_t>(end - start) + result_line_bytes > out_reserve_max) {
-            if (!committed()) [[unlikely]] {
-                return false;
-            }
-            start = out_reserve();
-            end = start;
+        if (!room_for_result()) [[unlikely]] {
+            return false;
         }
         end = put_batch_result(end, batch, lane, tail, tail_size);
         return true;
@@ -50,13 +45,8 @@ struct PrintedLine {
         const std::size_t line_bytes = usual_result_chars + tail_size;
         std::size_t lane = 0;
         while (lane < count) {
-            if (start == nullptr ||
-                static_cast<std::size_t>(end - start) + result_line_bytes > out_reserve_max) {
-                if (!committed()) [[unlikely]] {
-                    return lane;
-                }
-                start = out_reserve();
-                end = start;
+            if (!room_for_result()) [[unlikely]] {
+                return lane;
             }
             // The lines lane would put before its room ran out.
             const std::size_t fit =
@@ -83,6 +73,19 @@ struct PrintedLine {
         return !output_failed();
     }
     static bool takes_more() { return !output_failed(); }
+    // Room in the reservation for one more result line of any width: the lines so far
+    // committed and a new reservation where they have filled it; false once a write has failed.
+    bool room_for_result() {
+        if (start == nullptr ||
+            static_cast<std::size_t>(end - start) + result_line_bytes > out_reserve_max) {
+            if (!committed()) {
+                return false;
+            }
+            start = out_reserve();
+            end = start;
+        }
+        return true;
+    }
 };
 
 } // namespace tarvek
