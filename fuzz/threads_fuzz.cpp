@@ -80,11 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fault == Fault::failed_write) {
         run.stdout_room = static_cast<long long>(fault_at);
     }
-    // A file that grows holds a byte at least when the run starts. One that is empty then is
-    // read differently: the one-thread loop ends at its first empty read, the threaded mode
-    // reads on and finds what came after. A known difference, still to mend.
     if ((data[0] & 0x40) != 0) {
-        file.grows_from = std::max<std::size_t>(1, file.size / 2);
+        file.grows_from = file.size / 2;
     }
     const test_support::Outcome one = test_support::run_scripted(file, run, 0);
     const test_support::Outcome many = test_support::run_scripted(file, run, workers);

@@ -21,6 +21,21 @@ bool RangeCutter::next(Chunk& chunk) {
     chunk.to_end = false;
     chunk.cut_failed = false;
     chunk.lost_from = -1;
+    if (!started_) {
+        started_ = true;
+        // The one-thread reader reads first at the start, and a read that finds nothing there
+        // ends the file, whatever it holds later. A look for a cut lies further on, and a
+        // worker that reads the start after it may find more: the first read is made here.
+        const RawRead raw = read_raw(file_, stage_, 1, 0);
+        if (raw.failed) {
+            chunk.range = static_cast<std::size_t>(cut_at_failure(chunk, raw.failed_at));
+            return true;
+        }
+        if (raw.got == 0) {
+            done_ = true;
+            return false;
+        }
+    }
     long long cut = 0;
     for (std::size_t look = std::min(first_look_bytes, chunk_look_back());;) {
         // One byte past the end too: the byte after a cut tells whether it is a boundary.

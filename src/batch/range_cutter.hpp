@@ -42,6 +42,7 @@ class RangeCutter {
     long long position_ = 0;   // where the next range starts
     long long line_start_ = 0; // where the line through position_ starts
     bool done_ = false;
+    bool started_ = false; // the file's first byte read, as the one-thread reader reads it first
 };
 
 } // namespace tarvek

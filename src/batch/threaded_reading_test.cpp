@@ -114,6 +114,28 @@ TEST(ThreadedReading, AFileThatGrowsIsReadToItsNewEnd) {
     }
 }
 
+// A file that is empty when the run starts and holds lines once a read has found it empty: the
+// one-thread loop ends at that first read, with the header alone, and so does every thread
+// count, whether the cutter's first look for a cut lies at the start (chunks of a byte) or
+// further on.
+TEST(ThreadedReading, AFileEmptyAtTheStartEndsThere) {
+    const std::string text = lines(300);
+    for (const std::size_t chunk : {1U, 4096U}) {
+        ScriptedRun run;
+        run.chunk_bytes = chunk;
+        ScriptedFile file = whole(text);
+        file.grows_from = 0;
+        const Outcome one = run_scripted(file, run, 0);
+        ASSERT_EQ(one.status, 0);
+        ASSERT_EQ(one.out, run_scripted(whole(""), run, 0).out);
+        for (const unsigned threads : {1U, 3U}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, chunks of " + std::to_string(chunk) +
+                         " bytes");
+            expect_same(one, run_scripted(file, run, threads));
+        }
+    }
+}
+
 // A file that loses bytes while the cutter reads back through a long line for its start: a
 // short read there is the end of the file, as everywhere else, and the run reads the shorter
 // file to its end with status 0, as the one-thread loop reads it. With chunks of 4 KiB the
