@@ -186,9 +186,9 @@ template <typename Math>
     const doubles kilometres = miles / miles_per_kilometre;
     const masks clear = distance_fields_clear<Math>(
         miles, nautical_miles, kilometres,
-        Math::select(one, near_miles_tenths_margin, miles_tenths_margin),
-        Math::select(one, near_nautical_tenths_margin, nautical_tenths_margin),
-        Math::select(one, near_kilometre_tenths_margin, kilometre_tenths_margin));
+        Math::select(one, near_margins.miles_tenths, far_margins.miles_tenths),
+        Math::select(one, near_margins.nautical_tenths, far_margins.nautical_tenths),
+        Math::select(one, near_margins.kilometre_tenths, far_margins.kilometre_tenths));
     const masks certain = clear & (one | ~near);
     return {miles, nautical_miles, kilometres, certain, near_one, near & ~certain, steps};
 }
