@@ -21,9 +21,11 @@
 #include "support/pair_maker.hpp"
 
 #include "coords/coords.hpp"
+#include "geo/course_angles.hpp"
 #include "geo/course_certificate.hpp"
 #include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
+#include "geo/point_pair.hpp"
 #include "geo/vector_solution.hpp"
 
 #include <algorithm>
@@ -313,14 +315,14 @@ void check_kernels(Lanes& lanes, const std::vector<VectorKernel>& kernels, Count
 void audit_scalar_certificate(int kind, double lat1, double lon1, double lat2, double lon2,
                               const PairResult& extended, const PointPair& pair, Counts& counts) {
     const CourseAngles g = course_angles(lat1, lon1, lat2, lon2);
-    if (std::fabs(g.delta - pi) < opposite_meridian_tolerance_radians || g.h == 0.0) {
+    if (special_meridian_lanes<ScalarMath>(tarvek::PointPair{lat1, lon1, lat2, lon2}, g).special !=
+        0) {
         return;
     }
     CourseTerms t{};
     initial_course(lat1, lon1, lat2, lon2, &t);
-    const bool west = (lon1 > lon2 && !g.crossed) || (lon1 < lon2 && g.crossed);
-    const CertifiedCourse<ScalarMath> c =
-        certified_course<ScalarMath>(t.tan_h, t.sin_s, t.cos_s, t.sin_d, t.cos_d, g.d == 0.0, west);
+    const CertifiedCourse<ScalarMath> c = certified_course<ScalarMath>(
+        t.tan_h, t.sin_s, t.cos_s, t.sin_d, t.cos_d, g.d == 0.0, g.west);
     KernelCounts& mine = counts.kernels[static_cast<int>(VectorKernel::scalar)];
     ++mine.lanes[kind];
     if (c.certain == 0) {

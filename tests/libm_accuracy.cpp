@@ -16,6 +16,7 @@
 //
 //   libm_accuracy [RANDOM_PAIRS]
 #include "coords/coords.hpp"
+#include "geo/course_angles.hpp"
 #include "geo/geo.hpp"
 #include "geo/vector_solution.hpp"
 

@@ -143,18 +143,18 @@ TEST(DistanceCertificate, FarMarginsAndTheirEdges) {
     const double slope = 0x1p10 * (1 + 0x1p-24);
     const double miles =
         (3956.5525 * (slope * c_error + 2 * (16 * 0x1p-51 + p * slope)) + 0x1p-39) * (1 + 0x1p-20);
-    EXPECT_NEAR(far_miles_margin, miles, miles * 1e-12);
-    EXPECT_NEAR(far_miles_margin, 1.23e-7, 0.01e-7);
-    EXPECT_NEAR(far_nautical_margin, (miles * 0.868976241 + 0x1p-39) * (1 + 0x1p-20), 1e-18);
-    EXPECT_NEAR(far_kilometre_margin, (miles / 0.6215 + 0x1p-38) * (1 + 0x1p-20), 1e-18);
+    EXPECT_NEAR(far_margins.miles, miles, miles * 1e-12);
+    EXPECT_NEAR(far_margins.miles, 1.23e-7, 0.01e-7);
+    EXPECT_NEAR(far_margins.nautical_miles, (miles * 0.868976241 + 0x1p-39) * (1 + 0x1p-20), 1e-18);
+    EXPECT_NEAR(far_margins.kilometres, (miles / 0.6215 + 0x1p-38) * (1 + 0x1p-20), 1e-18);
 
     const double clear = 1234.0; // every field of it far from a half
     struct Field {
         double margin;
         int field;
     };
-    for (const Field& m : {Field{far_miles_margin, 0}, Field{far_nautical_margin, 1},
-                           Field{far_kilometre_margin, 2}}) {
+    for (const Field& m : {Field{far_margins.miles, 0}, Field{far_margins.nautical_miles, 1},
+                           Field{far_margins.kilometres, 2}}) {
         for (const double side : {1.0, -1.0}) {
             for (const double times : {5.0, 20.0}) {
                 double fields[3] = {clear, clear, clear};
@@ -174,16 +174,17 @@ TEST(DistanceCertificate, FarMarginsAndTheirEdges) {
 TEST(DistanceCertificate, NearMarginsAndTheirEdges) {
     using namespace fast_bound;
     const double miles = (3956.5525 * 2 * (16 * 0x1p-51 + 0x1p-33) + 0x1p-39) * (1 + 0x1p-20);
-    EXPECT_NEAR(near_miles_margin, miles, miles * 1e-12);
-    EXPECT_NEAR(near_miles_margin, 9.21e-7, 0.01e-7);
-    EXPECT_NEAR(near_nautical_margin, (miles * 0.868976241 + 0x1p-39) * (1 + 0x1p-20), 1e-18);
-    EXPECT_NEAR(near_kilometre_margin, (miles / 0.6215 + 0x1p-38) * (1 + 0x1p-20), 1e-18);
+    EXPECT_NEAR(near_margins.miles, miles, miles * 1e-12);
+    EXPECT_NEAR(near_margins.miles, 9.21e-7, 0.01e-7);
+    EXPECT_NEAR(near_margins.nautical_miles, (miles * 0.868976241 + 0x1p-39) * (1 + 0x1p-20),
+                1e-18);
+    EXPECT_NEAR(near_margins.kilometres, (miles / 0.6215 + 0x1p-38) * (1 + 0x1p-20), 1e-18);
     struct Field {
         double margin;
         int field;
     };
-    for (const Field& m : {Field{near_miles_margin, 0}, Field{near_nautical_margin, 1},
-                           Field{near_kilometre_margin, 2}}) {
+    for (const Field& m : {Field{near_margins.miles, 0}, Field{near_margins.nautical_miles, 1},
+                           Field{near_margins.kilometres, 2}}) {
         // Next to 0 and next to the antipode's 12429.9 miles (20004.5 kilometres).
         for (const double half : {0.5, 124298.5, 200044.5}) {
             for (const double side : {1.0, -1.0}) {
@@ -191,8 +192,8 @@ TEST(DistanceCertificate, NearMarginsAndTheirEdges) {
                     double fields[3] = {1234.0, 1234.0, 1234.0};
                     fields[m.field] = (half + side * times * m.margin) / 10;
                     EXPECT_EQ(distance_fields_clear<ScalarMath>(
-                                  fields[0], fields[1], fields[2], near_miles_tenths_margin,
-                                  near_nautical_tenths_margin, near_kilometre_tenths_margin) != 0,
+                                  fields[0], fields[1], fields[2], near_margins.miles_tenths,
+                                  near_margins.nautical_tenths, near_margins.kilometre_tenths) != 0,
                               times > 10)
                         << "field " << m.field << " at " << half << (side > 0 ? " + " : " - ")
                         << times << " margins";
@@ -201,12 +202,12 @@ TEST(DistanceCertificate, NearMarginsAndTheirEdges) {
         }
     }
     // Identical points: 0.0 in every unit, with no margin to spare below.
-    EXPECT_TRUE(distance_fields_clear<ScalarMath>(0.0, 0.0, 0.0, near_miles_tenths_margin,
-                                                  near_nautical_tenths_margin,
-                                                  near_kilometre_tenths_margin));
-    EXPECT_FALSE(distance_fields_clear<ScalarMath>(-0x1p-60, 0.0, 0.0, near_miles_tenths_margin,
-                                                   near_nautical_tenths_margin,
-                                                   near_kilometre_tenths_margin));
+    EXPECT_TRUE(distance_fields_clear<ScalarMath>(0.0, 0.0, 0.0, near_margins.miles_tenths,
+                                                  near_margins.nautical_tenths,
+                                                  near_margins.kilometre_tenths));
+    EXPECT_FALSE(distance_fields_clear<ScalarMath>(-0x1p-60, 0.0, 0.0, near_margins.miles_tenths,
+                                                   near_margins.nautical_tenths,
+                                                   near_margins.kilometre_tenths));
 }
 
 // Step 4's candidates k of 1 - k 2^-53 from the form y (in steps of 2^-53): y itself widened

@@ -62,9 +62,9 @@
 //    lanes is used only where it clears its half by ten times its margin, as in step 3.
 //
 // Why the fallback is conservative: every error above is bounded from above and rounded up
-// (the constants in fast_solution.cpp carry a further 2^-20), the library accuracy is taken
-// at 16 times what glibc documents, and all three fields are checked with margins that hold
-// the extended value wherever it lies within the bound. Step 3's margins are 1.2e-6 to 2e-6
+// (the constants below carry a further 2^-20), the library accuracy is taken at 16 times what
+// glibc documents, and all three fields are checked with margins that hold the extended value
+// wherever it lies within the bound. Step 3's margins are 1.2e-6 to 2e-6
 // of a tenth: on uniform random pairs about one pair in 100,000 goes the extended way.
 //
 // Terms from other functions. The bound takes nothing of the functions but the model above:
@@ -110,43 +110,48 @@ constexpr double extended_sum = 0x1p-57;  // eps_x
 // Slack for the rounding of the bounds' own arithmetic.
 constexpr double slack = 1 + 0x1p-20;
 
-// Step 3: c against c_ext, the slope of acos, the miles and the three field margins.
+// The margins of the three distance fields where the two ways' angles differ by at most
+// radians: the miles, each way's angle rounded once times the radius (below 2^14: 2^-39 for
+// the two); the nautical miles and kilometres, monotone in the miles and rounded once more;
+// and each in tenths as clear_of_half takes it (tenths_margin). Steps 3 and 5 differ only in
+// the angles.
+struct DistanceMargins {
+    double miles;
+    double nautical_miles;
+    double kilometres;
+    double miles_tenths;
+    double nautical_tenths;
+    double kilometre_tenths;
+};
+constexpr DistanceMargins distance_margins(double radians) {
+    const double miles = (earth_radius_miles * radians + 0x1p-39) * slack;
+    const double nautical_miles = (miles * nautical_miles_per_mile + 0x1p-39) * slack;
+    const double kilometres = (miles / miles_per_kilometre + 0x1p-38) * slack;
+    return {miles,
+            nautical_miles,
+            kilometres,
+            tenths_margin(miles),
+            tenths_margin(nautical_miles),
+            tenths_margin(kilometres)};
+}
+
+// Step 3: c against c_ext, the slope of acos, and the angles of the far form's acos at both
+// ends (16 ulps of an angle below 4, and the argument error's share).
 constexpr double far_c_error = (form_relative * (1 + 0x1p-43) + moved_angles * (1 + moved_angles) +
                                 u / 2 + extended_sum + u / 2) *
                                slack;
 constexpr double far_acos_slope = 0x1p10 * (1 + 0x1p-24);
-// 16 ulps of an angle below 4, and the argument error's share.
 constexpr double acos_error = 16 * 0x1p-51 + 0x1p-60 * far_acos_slope;
-// The margin of the miles whose angles differ by at most radians, each rounded once times the
-// radius (below 2^14: 2^-39 for the two), and of the units from a margin of the miles.
-constexpr double miles_margin(double radians) {
-    return (earth_radius_miles * radians + 0x1p-39) * slack;
-}
-constexpr double nautical_margin(double miles) {
-    return (miles * nautical_miles_per_mile + 0x1p-39) * slack;
-}
-constexpr double kilometre_margin(double miles) {
-    return (miles / miles_per_kilometre + 0x1p-38) * slack;
-}
-constexpr double far_miles_margin = miles_margin(far_acos_slope * far_c_error + 2 * acos_error);
-constexpr double far_nautical_margin = nautical_margin(far_miles_margin);
-constexpr double far_kilometre_margin = kilometre_margin(far_miles_margin);
-constexpr double miles_tenths_margin = tenths_margin(far_miles_margin);
-constexpr double nautical_tenths_margin = tenths_margin(far_nautical_margin);
-constexpr double kilometre_tenths_margin = tenths_margin(far_kilometre_margin);
-static_assert(kilometre_tenths_margin < 1e-5, "the margins keep fallbacks rare");
+constexpr DistanceMargins far_margins =
+    distance_margins(far_acos_slope * far_c_error + 2 * acos_error);
+static_assert(far_margins.kilometre_tenths < 1e-5, "the margins keep fallbacks rare");
 
 // Step 5: the slope of acos at a candidate, 16 ulps of an angle below 4 with the argument's
-// share, two acos and their miles.
+// share, and two acos.
 constexpr double near_acos_slope = 0x1p27;
 constexpr double near_acos_error = 16 * 0x1p-51 + 0x1p-60 * near_acos_slope;
-constexpr double near_miles_margin = miles_margin(2 * near_acos_error);
-constexpr double near_nautical_margin = nautical_margin(near_miles_margin);
-constexpr double near_kilometre_margin = kilometre_margin(near_miles_margin);
-constexpr double near_miles_tenths_margin = tenths_margin(near_miles_margin);
-constexpr double near_nautical_tenths_margin = tenths_margin(near_nautical_margin);
-constexpr double near_kilometre_tenths_margin = tenths_margin(near_kilometre_margin);
-static_assert(near_kilometre_tenths_margin < 1e-4, "the near margins keep fallbacks rare");
+constexpr DistanceMargins near_margins = distance_margins(2 * near_acos_error);
+static_assert(near_margins.kilometre_tenths < 1e-4, "the near margins keep fallbacks rare");
 
 } // namespace fast_bound
 
@@ -241,8 +246,8 @@ template <typename Math>
 far_distance_certain(typename Math::doubles miles, typename Math::doubles nautical_miles,
                      typename Math::doubles kilometres) {
     using namespace fast_bound;
-    return distance_fields_clear<Math>(miles, nautical_miles, kilometres, miles_tenths_margin,
-                                       nautical_tenths_margin, kilometre_tenths_margin);
+    return distance_fields_clear<Math>(miles, nautical_miles, kilometres, far_margins.miles_tenths,
+                                       far_margins.nautical_tenths, far_margins.kilometre_tenths);
 }
 
 // Solves the pair into result and returns true when every printed digit is certain to be the

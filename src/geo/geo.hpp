@@ -43,19 +43,8 @@ inline void set_distance(PairResult& result, double miles) {
     result.kilometres = miles / miles_per_kilometre;
 }
 
-// The angles the course takes the functions of: the longitude difference the short way round
-// and half of it, and the half-sum and half-difference of the colatitudes.
-struct CourseAngles {
-    double delta; // the longitude difference, at most pi
-    bool crossed; // whether the short way crosses the 180-degree meridian
-    double h;     // delta / 2
-    double s;     // the half-sum of the colatitudes
-    double d;     // the half-difference, of the second's less the first's
-};
-
-CourseAngles course_angles(double lat1, double lon1, double lat2, double lon2);
-
-// The functions of those angles: what the course computes and the fast distance uses again.
+// The functions of the course's angles (course_angles.hpp): what the course computes and the
+// fast distance uses again.
 struct CourseTerms {
     double tan_h;
     double sin_s;
@@ -63,9 +52,6 @@ struct CourseTerms {
     double sin_d;
     double cos_d;
 };
-
-// The course's terms of those angles; the tests measure the math library's functions through it.
-CourseTerms course_terms(const CourseAngles& g);
 
 // Initial course in degrees from point 1 to point 2; arguments in radians. When terms is given,
 // it is filled with the course's terms, also on the meridians where the course itself needs

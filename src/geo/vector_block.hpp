@@ -4,6 +4,7 @@
 // compiler would split every vector operation into pieces before it could see the kernel's.
 #pragma once
 
+#include "geo/course_angles.hpp"
 #include "geo/course_certificate.hpp"
 #include "geo/fast_solution.hpp"
 #include "geo/geo.hpp"
@@ -20,9 +21,9 @@
 namespace tarvek {
 namespace {
 
-// The steps of one block of lanes, in the order of the proofs: the course's angles as
-// course_angles has them, the special meridians, the functions in vectors (Math: the lanes
-// and the vector functions of one kernel), the course and its certificate
+// The steps of one block of lanes, in the order of the proofs: the course's angles and the
+// special meridians as the definition has them (course_angles.hpp), the functions in vectors
+// (Math: the lanes and the vector functions of one kernel), the course and its certificate
 // (course_certificate.hpp), the two forms of the distance as solve_fast has them and theirs
 // (fast_solution.hpp), and each lane answered or left to solve_pair. Every operation is the
 // scalar one's on each lane, in the same order.
@@ -62,49 +63,6 @@ template <typename Math>
     std::memcpy(&lanes.lat2, from[2], sizeof lanes.lat2);
     std::memcpy(&lanes.lon2, from[3], sizeof lanes.lon2);
     return lanes;
-}
-
-// course_angles, operation for operation, and where the course turns west.
-template <typename Math> struct AngleLanes {
-    typename Math::doubles delta;
-    typename Math::doubles h;
-    typename Math::doubles s;
-    typename Math::doubles d;
-    typename Math::masks west;
-};
-template <typename Math>
-[[gnu::always_inline]] inline AngleLanes<Math> course_angle_lanes(const BlockLanes<Math>& p) {
-    using doubles = typename Math::doubles;
-    using masks = typename Math::masks;
-    const doubles difference = Math::fabs(p.lon1 - p.lon2);
-    const masks crossed = difference > pi;
-    const doubles delta = Math::select(crossed, two_pi - difference, difference);
-    const doubles a = half_pi - p.lat1;
-    const doubles b = half_pi - p.lat2;
-    const masks west = ((p.lon1 > p.lon2) & ~crossed) | ((p.lon1 < p.lon2) & crossed);
-    return {delta, delta / 2, (a + b) / 2, (b - a) / 2, west};
-}
-
-// The special meridians, where initial_course takes its course from exact comparisons of the
-// same doubles: over a pole, due north or due south by which pole is nearer the route; on one
-// meridian, north where the second point is no further south.
-template <typename Math> struct SpecialLanes {
-    typename Math::masks special;
-    typename Math::doubles course;
-};
-template <typename Math>
-[[gnu::always_inline]] inline SpecialLanes<Math> special_meridian_lanes(const BlockLanes<Math>& p,
-                                                                        const AngleLanes<Math>& g) {
-    using masks = typename Math::masks;
-    const masks opposite = Math::fabs(g.delta - pi) < opposite_meridian_tolerance_radians;
-    const masks one_meridian = ~opposite & (g.h == 0.0);
-    const masks south1 = p.lat1 < 0.0;
-    const masks south2 = p.lat2 < 0.0;
-    const masks over_north = (south1 & ~south2 & (Math::fabs(p.lat1) <= p.lat2)) |
-                             (~south1 & ~south2) |
-                             (~south1 & south2 & ~(Math::fabs(p.lat2) >= p.lat1));
-    const masks due_north = (opposite & over_north) | (one_meridian & (p.lat1 <= p.lat2));
-    return {opposite | one_meridian, Math::select(due_north, 360.0, 180.0)};
 }
 
 // The course's functions, from the kernel's vector functions. A sine and a cosine of each
@@ -186,9 +144,9 @@ template <typename Math>
     const doubles kilometres = miles / miles_per_kilometre;
     const masks clear = distance_fields_clear<Math>(
         miles, nautical_miles, kilometres,
-        Math::select(one, near_miles_tenths_margin, miles_tenths_margin),
-        Math::select(one, near_nautical_tenths_margin, nautical_tenths_margin),
-        Math::select(one, near_kilometre_tenths_margin, kilometre_tenths_margin));
+        Math::select(one, near_margins.miles_tenths, far_margins.miles_tenths),
+        Math::select(one, near_margins.nautical_tenths, far_margins.nautical_tenths),
+        Math::select(one, near_margins.kilometre_tenths, far_margins.kilometre_tenths));
     const masks certain = clear & (one | ~near);
     return {miles, nautical_miles, kilometres, certain, near_one, near & ~certain, steps};
 }

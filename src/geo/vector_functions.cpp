@@ -1,4 +1,5 @@
 // The math library's functions through each kernel, for the tests of their accuracy.
+#include "geo/course_angles.hpp"
 #include "geo/geo.hpp"
 #include "geo/scalar_math.hpp"
 #include "geo/vector_kernel_entries.hpp"
@@ -12,7 +13,7 @@ namespace {
 
 // sin, cos and tan as the course takes them.
 CourseTerms terms_of(double x) {
-    return course_terms({0.0, false, x, x, x});
+    return course_terms({.delta = 0.0, .h = x, .s = x, .d = x, .west = 0});
 }
 
 double scalar_function(VectorFunction function, double x) {

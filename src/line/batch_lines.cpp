@@ -125,10 +125,15 @@ void evaluate_batch(LineBatch& batch) {
     const VectorKernel kernel =
         pairs.count >= smallest_vector_batch ? batch.kernel : VectorKernel::scalar;
     solve_batch(kernel, pairs);
+    finish_batch(batch, kernel, all_quick != 0);
+}
+
+void finish_batch(LineBatch& batch, VectorKernel kernel, bool all_quick) {
+    PairBatch& pairs = batch.pairs;
     // The fields of every pair at once; a failed pair has none to print.
     usual_fields(kernel, pairs.results, pairs.count, batch.fields.data(),
                  batch.fields_ready.data());
-    bool all_ready = all_quick != 0;
+    bool all_ready = all_quick;
     for (std::size_t k = 0; k < pairs.count; ++k) {
         const std::size_t lane = batch.pair_lanes[k];
         all_ready = all_ready && batch.fields_ready[k];

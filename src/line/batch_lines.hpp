@@ -81,6 +81,12 @@ inline bool batch_full(const LineBatch& batch) {
 // lanes in order and empties the batch.
 void evaluate_batch(LineBatch& batch);
 
+// The end of evaluate_batch, once the batch's pairs are solved by kernel: the fields of every
+// result, each lane's result or message, and all_ready, where all_quick tells that the quick
+// reading read every lane, each into its own pair. Apart so that the tests can hand it results
+// no pair of this Earth gives, such as a tie in a field's last digit.
+void finish_batch(LineBatch& batch, VectorKernel kernel, bool all_quick);
+
 // The result of lane, a lane with a result, after evaluate_batch.
 inline const PairResult& lane_result(const LineBatch& batch, std::size_t lane) {
     return batch.pairs.results[batch.result_pairs[lane]];

@@ -323,5 +323,62 @@ TEST(UsualFields, EveryShortFieldInEveryKernel) {
     say_kernels_not_run();
 }
 
+// A batch's lines as the line driver hands them out: all at once where the batch is all_ready,
+// else lane by lane.
+std::string batch_output(const LineBatch& batch) {
+    char tail[8];
+    const std::size_t tail_size = result_line_tail(tail);
+    std::string out(batch.count * result_line_bytes, '\0');
+    char* end = out.data();
+    if (batch.all_ready) {
+        end = put_batch_results(end, batch, 0, batch.count, tail, tail_size);
+    } else {
+        for (std::size_t lane = 0; lane < batch.count; ++lane) {
+            end = put_batch_result(end, batch, lane, tail, tail_size);
+        }
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+// A tie in the last digit of any field is printed the exact way, in a batch whose every other
+// lane is ready. No pair gives such a result: the test puts it among a batch's solved results.
+TEST(EvaluateBatch, ATieInAnyFieldTakesTheExactWay) {
+    const auto batch = std::make_unique<LineBatch>();
+    CoordTexts texts;
+    ASSERT_EQ(scan_pair_line(usual, 33, texts), 4);
+    for (int k = 0; k < vector_kernel_count; ++k) {
+        const auto kernel = static_cast<VectorKernel>(k);
+        if (!vector_kernel_runs(kernel)) {
+            continue;
+        }
+        // 2.25 and 0.25 times ten are ties; 0.05 times ten rounds to one.
+        for (const auto& [field, tie] :
+             {std::pair{&PairResult::miles, 2.25}, std::pair{&PairResult::nautical_miles, 0.05},
+              std::pair{&PairResult::kilometres, 1234.75}, std::pair{&PairResult::course, 0.25}}) {
+            batch->count = 0;
+            batch->kernel = kernel;
+            for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+                ASSERT_TRUE(take_usual_line(*batch, usual, 33));
+            }
+            evaluate_batch(*batch);
+            ASSERT_TRUE(batch->all_ready);
+            constexpr std::size_t tie_lane = 17;
+            PairResult& result = batch->pairs.results[batch->result_pairs[tie_lane]];
+            result.*field = tie;
+            finish_batch(*batch, kernel, true);
+            std::string want;
+            for (std::size_t lane = 0; lane < batch_pairs; ++lane) {
+                char line[result_line_bytes];
+                want.append(line,
+                            static_cast<std::size_t>(
+                                format_result_line(line, texts, lane_result(*batch, lane)) - line));
+            }
+            ASSERT_EQ(batch_output(*batch), want) << vector_kernel_name(kernel) << " " << tie;
+        }
+    }
+    say_kernels_not_run();
+}
+
 } // namespace
 } // namespace tarvek

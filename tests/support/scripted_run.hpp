@@ -1,8 +1,9 @@
 // The batch mode on a file in memory whose reads follow a script: a read error from some byte
-// on, or only for the first read that reaches it; a file that grows while it is read; standard
-// output that fails after some byte. Each run takes a child process of its own, since a fatal
-// error ends the process, and gives what the child left: its two streams and its status. For
-// the comparisons of the threaded mode with the one-thread loop.
+// on, or only for the first read that reaches it; a file that grows while it is read; a writer
+// that waits for each result; standard output that fails after some byte. Each run takes a
+// child process of its own, since a fatal error ends the process, and gives what the child
+// left: its two streams and its status. For the comparisons of the threaded mode with the
+// one-thread loop, and of the one-thread loop with itself.
 #pragma once
 
 #include "batch/chunk.hpp"
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,10 @@ struct ScriptedFile {
     // A file that shrinks: the first read that reaches the byte at shrinks_at finds that the
     // file ends there, and so does every read after it.
     std::size_t shrinks_at = SIZE_MAX;
+    // Input from a writer that waits for each result, as through a pipe: a read hands out at
+    // most one line, and fails unless what both streams hold has grown since the read before
+    // it (every line of such a file gives output).
+    bool waits_for_results = false;
 };
 
 struct ScriptedRun {
@@ -76,6 +82,9 @@ class Source {
 
     static long read(void* context, unsigned char* buffer, std::size_t room) {
         auto& source = *static_cast<Source*>(context);
+        if (source.file_.waits_for_results && !source.next_line(room)) {
+            return -1;
+        }
         const long got = source.read_at(buffer, room, source.at_);
         if (got > 0) {
             source.at_ += static_cast<std::size_t>(got);
@@ -86,6 +95,28 @@ class Source {
     long long size_at_start() const { return static_cast<long long>(end_.load()); }
 
   private:
+    // The room for the next line alone, or false where the results of the line before it are
+    // not written yet.
+    bool next_line(std::size_t& room) {
+        struct stat out {};
+        struct stat err {};
+        if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) {
+            return false;
+        }
+        const off_t written = out.st_size + err.st_size;
+        if (at_ > 0 && written <= written_) {
+            return false;
+        }
+        written_ = written;
+        for (std::size_t i = 0; i < room && at_ + i < file_.size; ++i) {
+            if (file_.data[(at_ + i) % file_.data_size] == '\n') {
+                room = i + 1;
+                break;
+            }
+        }
+        return true;
+    }
+
     long read_at(unsigned char* buffer, std::size_t room, std::size_t from) const {
         std::size_t end = end_.load();
         if (from + room >= end && end < file_.size) {
@@ -123,6 +154,7 @@ class Source {
 
     const ScriptedFile& file_;
     std::size_t at_ = 0; // where the next read of lines starts
+    off_t written_ = 0;  // what both streams held at the last read of lines
     mutable std::atomic<std::size_t> end_;
     mutable std::atomic<bool> failed_{false};
     mutable std::atomic<bool> shrunk_{false};
@@ -175,8 +207,8 @@ inline Outcome run_scripted(const ScriptedFile& file, const ScriptedRun& run, un
         tarvek::console_init();
         auto* source = new scripted::Source(file);
         auto* text_file = new tarvek::TextFile;
-        text_file->open_source(scripted::Source::read, source, false, source->size_at_start(),
-                               scripted::Source::read_at);
+        text_file->open_source(scripted::Source::read, source, file.waits_for_results,
+                               source->size_at_start(), scripted::Source::read_at);
         char buffer[tarvek::line_buffer_bytes];
         tarvek::error_flag = 0;
         tarvek::run_open_pair_file(*text_file, "scripted.txt", buffer, sizeof buffer, run.echo);
