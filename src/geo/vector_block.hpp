@@ -288,19 +288,31 @@ template <typename Math>
     }
 }
 
-template <typename Math>
-[[gnu::always_inline]] inline void solve_block(PairBatch& batch, std::size_t first) {
-    const BlockLanes<Math> points = load_block<Math>(batch, first);
-    const AngleLanes<Math> angles = course_angle_lanes<Math>(points);
-    const SpecialLanes<Math> special = special_meridian_lanes<Math>(points, angles);
-    const TermLanes<Math> terms = term_lanes<Math>(angles);
-    answer_lanes<Math>(batch, first, course_lanes<Math>(angles, special, terms),
-                       distance_lanes<Math>(terms));
-}
-
+// The blocks of a batch in three passes: the functions of every block, then the distances,
+// then the courses and the answers. Each pass's blocks are independent of each other and short
+// enough that the processor overlaps the long chains of one block's functions (acos after the
+// distance forms, atan after the course's arguments) with the next block's.
 template <typename Math> void solve_lanes(PairBatch& batch) {
-    for (std::size_t first = 0; first < batch.count; first += Math::lanes) {
-        solve_block<Math>(batch, first);
+    constexpr std::size_t w = Math::lanes;
+    constexpr std::size_t most = batch_pairs / w;
+    static_assert(batch_pairs % w == 0);
+    const std::size_t blocks = (batch.count + w - 1) / w;
+    AngleLanes<Math> angles[most];
+    SpecialLanes<Math> special[most];
+    TermLanes<Math> terms[most];
+    DistanceLanes<Math> distance[most];
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const BlockLanes<Math> points = load_block<Math>(batch, b * w);
+        angles[b] = course_angle_lanes<Math>(points);
+        special[b] = special_meridian_lanes<Math>(points, angles[b]);
+        terms[b] = term_lanes<Math>(angles[b]);
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        distance[b] = distance_lanes<Math>(terms[b]);
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        answer_lanes<Math>(batch, b * w, course_lanes<Math>(angles[b], special[b], terms[b]),
+                           distance[b]);
     }
 }
 
