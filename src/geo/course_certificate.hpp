@@ -27,14 +27,19 @@
 //    relative r: tan by at most |p| / (sin h cos h) = |p| (1 + tan^2 h) / tan h (r_t), sin s
 //    by |p| |cot s| (r_ss), cos s by |p| |tan s| (r_cs), sin d by |p| |cot d| (r_sd; 0 when
 //    d == 0, where both give sin d = 0 exactly), cos d by |p| |tan d| (r_cd), each to first
-//    order; the kernel computes them from its own function values. With q, the three
-//    functions of each argument, and the roundings (the definition: three of 2^-64 and one of
-//    u; the kernel: two of u):
+//    order. With q, the three functions of each argument, and the roundings (the definition:
+//    three of 2^-64 and one of u; the kernel: two of u):
 //      e_w = r_t + r_cs + r_cd + 3f + 2u    bounds t2 against 1 / W and w against W
 //      e_x = r_t + r_ss + r_sd + 3f + 2u    bounds t1 and the kernel's quotient against X
-//    to first order; a lane whose e_w or e_x exceeds 2^-20 is left to initial_course, and
-//    below that every product of (1 + e_i) and every quotient 1 / (1 + e) stays within
-//    (1 + 2^-17) of the first-order sum, as do the first-order r against the exact ones.
+//    to first order. Both are at most e = r_t + r_s + r_d + 3f + 2u, every term being at
+//    least zero, with r_s = r_ss + r_cs and r_d = r_sd + r_cd; as |cot y| + |tan y| =
+//    (sin^2 y + cos^2 y) / |sin y cos y| for any values of sin y and cos y but zero, the
+//    kernel computes r_t, r_s and r_d from its own function values with one division each
+//    (r_d = 0 where d == 0). A lane whose e exceeds 2^-20 is left to initial_course, and below
+//    that every product of (1 + e_i) and every quotient 1 / (1 + e) stays within (1 + 2^-17)
+//    of the first-order sum, as do the first-order r against the exact ones. (A product
+//    sin y cos y below the least normal double, 2^-1022, rounds to at most that, where the
+//    quotient's numerator is near 1: e is then far above 2^-20, as it is exactly.)
 // 3. Through atan. |atan(x (1 + e)) - atan(x)| <= |x| e / (1 + x^2 (1 - e)^2) <= e / (2 (1 - e))
 //    for every x (the slope 1 / (1 + t^2) between x and x (1 + e)): each way's angle is within
 //    e / 2 (1 + 2^-17) of the exact one, whatever the lane's x. atan's own model adds 2^-60
@@ -44,7 +49,8 @@
 //    with 2^-52 for its addition of pi and 2^-52 for the double pi (1.3e-16 short) in place
 //    of the last two. Q and Q' each within e_x / 2 (1 + 2^-17) + 2^-60 + f pi/2. So the two
 //    ways' P + Q differ by at most
-//      E_rad = (e_w + e_x)(1 + 2^-17) + 4 * 2^-60 + 4 f pi/2 + 3 * 2^-52 + 2^-53.
+//      E_rad = (e_w + e_x)(1 + 2^-17) + 4 * 2^-60 + 4 f pi/2 + 3 * 2^-52 + 2^-53,
+//    which is at most 2 e (1 + 2^-17) + 4 * 2^-60 + 4 f pi/2 + 3 * 2^-52 + 2^-53.
 // 5. Degrees. Each later step is a monotone rounding of the same operation in both ways, so
 //    values that differ by x differ by at most x plus one ulp of the result afterwards: P + Q
 //    rounded (below 8: 2^-50), times 57.29577952 (below 360: 2^-44), 360 - B for a course
@@ -115,22 +121,19 @@ course_error_degrees(typename Math::doubles tan_h, typename Math::doubles sin_s,
                      typename Math::doubles cos_d, typename Math::masks d_is_zero) {
     using doubles = typename Math::doubles;
     const double p = course_argument_error;
-    // Step 2: the relative errors of the functions, and of w and x.
+    // Step 2: the relative errors of the functions, and the e that bounds both of w and x.
     const doubles r_t = p * (1 + tan_h * tan_h) / tan_h;
-    const doubles r_ss = p * Math::fabs(cos_s / sin_s);
-    const doubles r_cs = p * Math::fabs(sin_s / cos_s);
+    const doubles r_s = p * (sin_s * sin_s + cos_s * cos_s) / Math::fabs(sin_s * cos_s);
     // Selections of values, not of divisions, so that no division stands in a branch.
-    const doubles r_sd = p * Math::fabs(cos_d / Math::select(d_is_zero, 1.0, sin_d)) *
-                         Math::select(d_is_zero, 0.0, 1.0);
-    const doubles r_cd = p * Math::fabs(sin_d / cos_d);
-    const doubles e_w = r_t + r_cs + r_cd + course_fixed_relative;
-    const doubles e_x = r_t + r_ss + r_sd + course_fixed_relative;
+    const doubles r_d = p * (sin_d * sin_d + cos_d * cos_d) /
+                        Math::fabs(Math::select(d_is_zero, 1.0, sin_d) * cos_d) *
+                        Math::select(d_is_zero, 0.0, 1.0);
+    const doubles e = r_t + r_s + r_d + course_fixed_relative;
     // Steps 3 and 4: through atan, the angles in radians; step 5: in degrees.
-    const doubles radians = (e_w + e_x) * course_second_order + course_fixed_radians;
+    const doubles radians = 2 * e * course_second_order + course_fixed_radians;
     const doubles error = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
     // NaN fails here too.
-    const typename Math::masks small =
-        (e_w <= course_largest_relative) & (e_x <= course_largest_relative);
+    const typename Math::masks small = e <= course_largest_relative;
     // A constant, not a call: in a kernel's file a call could leave a copy of the function
     // compiled for the kernel's instructions, for the whole program to share.
     constexpr double no_bound = std::numeric_limits<double>::infinity();

@@ -20,51 +20,49 @@ constexpr double p = 0x1p-60; // the argument error of each function
 constexpr double f = 32 * u;  // its relative error
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// The bound of the certificate's argument, from the relative errors of w and x in units of p:
-// e = r p + 3 f + 2 u each (step 2), their sum with its second order, the atan terms 4 p + 4 f
-// pi/2 and the roundings 3 * 2^-52 + 2^-53 (steps 3 and 4), in degrees with the roundings of
-// the sum, the product and the turn west (step 5), times the slack 1 + 2^-10.
-double worked_bound(double r_w, double r_x) {
-    const double e_w = r_w * p + 3 * f + 2 * u;
-    const double e_x = r_x * p + 3 * f + 2 * u;
-    const double radians = (e_w + e_x) * (1 + 0x1p-17) + 4 * p + 4 * f * (3.141592653589793 / 2) +
-                           3 * 0x1p-52 + 0x1p-53;
+// The bound of the certificate's argument, from the relative error that bounds both of w and x,
+// in units of p: e = r p + 3 f + 2 u (step 2), twice that with its second order, the atan terms
+// 4 p + 4 f pi/2 and the roundings 3 * 2^-52 + 2^-53 (steps 3 and 4), in degrees with the
+// roundings of the sum, the product and the turn west (step 5), times the slack 1 + 2^-10.
+double worked_bound(double r) {
+    const double e = r * p + 3 * f + 2 * u;
+    const double radians =
+        2 * e * (1 + 0x1p-17) + 4 * p + 4 * f * (3.141592653589793 / 2) + 3 * 0x1p-52 + 0x1p-53;
     return (57.29577952 * (radians + 0x1p-50) + 0x1p-43) * (1 + 0x1p-10);
 }
 
-// Step 2 to 5 on chosen function values. r_t = (1 + tan^2 h) / tan h, r_ss = |cot s|,
-// r_cs = |tan s|, r_sd = |cot d| (0 where d is 0), r_cd = |tan d|, in units of p; w takes
-// r_t + r_cs + r_cd, x takes r_t + r_ss + r_sd.
+// Step 2 to 5 on chosen function values. r_t = (1 + tan^2 h) / tan h, r_s = |cot s| + |tan s|,
+// r_d = |cot d| + |tan d| (0 where d is 0), in units of p; both of w and x take their sum.
 TEST(CourseCertificate, BoundIsTheArgumentsTermByTerm) {
     struct Case {
         double tan_h, sin_s, cos_s, sin_d, cos_d;
         bool d_zero;
-        double r_w, r_x; // worked out by hand
+        double r; // worked out by hand
         const char* what;
     };
     const Case cases[] = {
-        {1.0, 0.6, 0.8, 0.28, 0.96, false, 2 + 0.75 + 7.0 / 24, 2 + 4.0 / 3 + 24.0 / 7,
+        {1.0, 0.6, 0.8, 0.28, 0.96, false, 2 + 4.0 / 3 + 0.75 + 24.0 / 7 + 7.0 / 24,
          "tan h = 1, a 3-4-5 half-sum, a 7-24-25 half-difference"},
-        {0.5, 0.8, -0.6, -0.28, 0.96, false, 2.5 + 4.0 / 3 + 7.0 / 24, 2.5 + 0.75 + 24.0 / 7,
+        {0.5, 0.8, -0.6, -0.28, 0.96, false, 2.5 + 0.75 + 4.0 / 3 + 24.0 / 7 + 7.0 / 24,
          "a half-sum past pi/2 and a negative half-difference: the terms are magnitudes"},
-        {2.0, 0.6, 0.8, 0.0, 1.0, true, 2.5 + 0.75, 2.5 + 4.0 / 3,
-         "d == 0: no cot d, where sin d is 0 in both ways"},
+        {2.0, 0.6, 0.8, 0.0, 1.0, true, 2.5 + 4.0 / 3 + 0.75,
+         "d == 0: no cot d, where sin d is 0 in both ways, and tan d 0"},
         {1.0, 0.001, std::sqrt(1 - 1e-6), 0.28, 0.96, false,
-         2 + 0.001 / std::sqrt(1 - 1e-6) + 7.0 / 24, 2 + std::sqrt(1 - 1e-6) / 0.001 + 24.0 / 7,
+         2 + std::sqrt(1 - 1e-6) / 0.001 + 0.001 / std::sqrt(1 - 1e-6) + 24.0 / 7 + 7.0 / 24,
          "a half-sum near 0: cot s far above tan s"},
-        {0x1p-39, 0.6, 0.8, 0.28, 0.96, false, (1 + 0x1p-78) * 0x1p39 + 0.75 + 7.0 / 24,
-         (1 + 0x1p-78) * 0x1p39 + 4.0 / 3 + 24.0 / 7,
+        {0x1p-39, 0.6, 0.8, 0.28, 0.96, false,
+         (1 + 0x1p-78) * 0x1p39 + 4.0 / 3 + 0.75 + 24.0 / 7 + 7.0 / 24,
          "tan h = 2^-39: r_t p = 2^-21, still below the largest relative 2^-20"},
     };
     for (const Case& c : cases) {
         const double error =
             course_error_degrees<ScalarMath>(c.tan_h, c.sin_s, c.cos_s, c.sin_d, c.cos_d, c.d_zero);
-        const double want = worked_bound(c.r_w, c.r_x);
+        const double want = worked_bound(c.r);
         EXPECT_NEAR(error, want, want * 1e-12) << c.what;
     }
-    // The fixed terms in figures: e_w and e_x 98u each, 128u pi/2 for the atan, 7 * 2^-53 and
-    // 2^-50 of roundings, 2^-43 in degrees: about 2.74e-12, far below the 0.05 of a tenth.
-    EXPECT_NEAR(worked_bound(0, 0), 2.74e-12, 0.01e-12);
+    // The fixed terms in figures: twice e's 98u, 128u pi/2 for the atan, 7 * 2^-53 and 2^-50
+    // of roundings, 2^-43 in degrees: about 2.74e-12, far below the 0.05 of a tenth.
+    EXPECT_NEAR(worked_bound(0), 2.74e-12, 0.01e-12);
 }
 
 // Where a relative term passes 2^-20, or a value is not a number, there is no bound.
@@ -80,6 +78,9 @@ TEST(CourseCertificate, NoBoundPastTheLargestRelativeTerm) {
         {1.0, 0x1p-41, 1.0, 0.28, 0.96, "sin s = 2^-41: r_ss p = 2^-19"},
         {1.0, 1.0, 0x1p-41, 0.28, 0.96, "cos s = 2^-41: r_cs p = 2^-19"},
         {1.0, 0.6, 0.8, 0x1p-41, 1.0, "sin d = 2^-41, d not 0: r_sd p = 2^-19"},
+        {1.0, 0.6, 0.8, 1.0, 0x1p-41, "cos d = 2^-41: r_cd p = 2^-19"},
+        {1.0, 0x1p-1030, 1.0, 0.28, 0.96, "sin s cos s below the least normal double"},
+        {1.0, 0.6, 0.8, 0x1p-1074, 1.0, "sin d the least double, d not 0"},
         {1.0, 0.6, 0.0, 0.28, 0.96, "cos s = 0: an infinite term"},
         {1.0, 0.6, 0.8, nan, 0.96, "sin d not a number"},
         {nan, 0.6, 0.8, 0.28, 0.96, "tan h not a number"},

@@ -151,6 +151,38 @@ template <typename Math>
     return {miles, nautical_miles, kilometres, certain, near_one, near & ~certain, steps};
 }
 
+// Four answered lanes into their results, each {miles, nautical miles, kilometres, course}:
+// the 4 x 4 transpose of the four vectors of fields, in pairs of lanes and then in halves.
+template <typename Math>
+[[gnu::always_inline]] inline void put_four_results(PairBatch& batch, std::size_t first,
+                                                    const CourseLanes<Math>& course,
+                                                    const DistanceLanes<Math>& distance) {
+    using doubles = typename Math::doubles;
+    static_assert(Math::lanes == 4 && sizeof(PairResult) == sizeof(doubles));
+    const doubles miles = distance.miles;
+    const doubles nautical = distance.nautical_miles;
+    const doubles kilometres = distance.kilometres;
+    const doubles degrees = course.course;
+    // {m0 n0 m2 n2}, {m1 n1 m3 n3}, {k0 c0 k2 c2}, {k1 c1 k3 c3}.
+    const doubles even_miles = __builtin_shufflevector(miles, nautical, 0, 4, 2, 6);
+    const doubles odd_miles = __builtin_shufflevector(miles, nautical, 1, 5, 3, 7);
+    const doubles even_rest = __builtin_shufflevector(kilometres, degrees, 0, 4, 2, 6);
+    const doubles odd_rest = __builtin_shufflevector(kilometres, degrees, 1, 5, 3, 7);
+    const doubles result0 = __builtin_shufflevector(even_miles, even_rest, 0, 1, 4, 5);
+    const doubles result1 = __builtin_shufflevector(odd_miles, odd_rest, 0, 1, 4, 5);
+    const doubles result2 = __builtin_shufflevector(even_miles, even_rest, 2, 3, 6, 7);
+    const doubles result3 = __builtin_shufflevector(odd_miles, odd_rest, 2, 3, 6, 7);
+    std::memcpy(&batch.results[first], &result0, sizeof result0);
+    std::memcpy(&batch.results[first + 1], &result1, sizeof result1);
+    std::memcpy(&batch.results[first + 2], &result2, sizeof result2);
+    std::memcpy(&batch.results[first + 3], &result3, sizeof result3);
+    std::memcpy(&batch.course_error[first], &course.bound, sizeof course.bound);
+    for (std::size_t i = 0; i < 4; ++i) {
+        batch.solved[first + i] = Solved::fast;
+        batch.certified[first + i] = true;
+    }
+}
+
 // Each lane's answer into the batch: the fields of the lanes, step 4's candidates ended by the
 // scalar acos of the definition (solve_near_candidates), or solve_pair where the certificates
 // cannot decide.
@@ -160,6 +192,14 @@ template <typename Math>
                                                 const DistanceLanes<Math>& distance) {
     constexpr std::size_t w = Math::lanes;
     const typename Math::masks good = course.certain & distance.certain;
+    if constexpr (w == 4) {
+        // A whole block of four that the kernel answers, as most are: its four vectors of
+        // fields are the four results, transposed in registers.
+        if (batch.count - first >= w && _mm256_movemask_pd((__m256d)good) == 0xF) [[likely]] {
+            put_four_results<Math>(batch, first, course, distance);
+            return;
+        }
+    }
     const typename Math::masks candidates = course.certain & distance.candidates;
     alignas(64) double out_course[w];
     alignas(64) double out_error[w];
@@ -206,19 +246,31 @@ template <typename Math>
     }
 }
 
-template <typename Math>
-[[gnu::always_inline]] inline void solve_block(PairBatch& batch, std::size_t first) {
-    const BlockLanes<Math> points = load_block<Math>(batch, first);
-    const AngleLanes<Math> angles = course_angle_lanes<Math>(points);
-    const SpecialLanes<Math> special = special_meridian_lanes<Math>(points, angles);
-    const TermLanes<Math> terms = term_lanes<Math>(angles);
-    answer_lanes<Math>(batch, first, course_lanes<Math>(angles, special, terms),
-                       distance_lanes<Math>(terms));
-}
-
+// The blocks of a batch in three passes: the functions of every block, then the distances,
+// then the courses and the answers. Each pass's blocks are independent of each other and short
+// enough that the processor overlaps the long chains of one block's functions (acos after the
+// distance forms, atan after the course's arguments) with the next block's.
 template <typename Math> void solve_lanes(PairBatch& batch) {
-    for (std::size_t first = 0; first < batch.count; first += Math::lanes) {
-        solve_block<Math>(batch, first);
+    constexpr std::size_t w = Math::lanes;
+    constexpr std::size_t most = batch_pairs / w;
+    static_assert(batch_pairs % w == 0);
+    const std::size_t blocks = (batch.count + w - 1) / w;
+    AngleLanes<Math> angles[most];
+    SpecialLanes<Math> special[most];
+    TermLanes<Math> terms[most];
+    DistanceLanes<Math> distance[most];
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const BlockLanes<Math> points = load_block<Math>(batch, b * w);
+        angles[b] = course_angle_lanes<Math>(points);
+        special[b] = special_meridian_lanes<Math>(points, angles[b]);
+        terms[b] = term_lanes<Math>(angles[b]);
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        distance[b] = distance_lanes<Math>(terms[b]);
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        answer_lanes<Math>(batch, b * w, course_lanes<Math>(angles[b], special[b], terms[b]),
+                           distance[b]);
     }
 }
 

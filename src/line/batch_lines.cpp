@@ -84,12 +84,11 @@ void evaluate_batch(LineBatch& batch) {
     }
     if (all_quick != 0) {
         // Nearly every batch of a file of pairs: each lane's pair in its place.
-        constexpr std::size_t row_bytes = sizeof read.radians[0];
-        std::memcpy(pairs.lat1, read.radians[0], row_bytes);
-        std::memcpy(pairs.lon1, read.radians[1], row_bytes);
-        std::memcpy(pairs.lat2, read.radians[2], row_bytes);
-        std::memcpy(pairs.lon2, read.radians[3], row_bytes);
         for (std::size_t lane = 0; lane < batch.count; ++lane) {
+            pairs.lat1[lane] = read.radians[0][lane];
+            pairs.lon1[lane] = read.radians[1][lane];
+            pairs.lat2[lane] = read.radians[2][lane];
+            pairs.lon2[lane] = read.radians[3][lane];
             batch.messages[lane] = nullptr;
             batch.pair_lanes[lane] = lane;
         }
