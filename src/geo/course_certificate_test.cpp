@@ -240,6 +240,26 @@ TEST(DistanceCertificate, NearMarginsAndTheirEdges) {
                                                    near_kilometre_tenths_margin));
 }
 
+// Two candidates answer in the lanes only where each field of one prints the other's tenth.
+TEST(DistanceCertificate, SameTenth) {
+    struct Case {
+        double a, b;
+        bool same;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.24, 1.2, true, "1.2 and 1.2"},
+        {1.26, 1.24, false, "1.3 and 1.2, 0.02 apart"},
+        {0.04, 0.0, true, "identical points' 0.0 and 0.0"},
+        {12429.94, 12429.96, false, "12429.9 and 12430.0 next to the antipode"},
+        {20004.56, 20004.64, true, "20004.6 kilometres from either side of it"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(same_tenth<ScalarMath>(c.a, c.b) != 0, c.same) << c.what;
+        EXPECT_EQ(same_tenth<ScalarMath>(c.b, c.a) != 0, c.same) << c.what;
+    }
+}
+
 // Step 4's candidates k of 1 - k 2^-53 from the form y (in steps of 2^-53): y itself widened
 // by 2 rho, the moved angles (sqrt(2y) + 2^-49) 2^-49 and eps_x 2^-57 (1/16 of a step), and the
 // slack 2^-10 of a step, then rounded to the nearest whole steps within.
