@@ -101,7 +101,7 @@ constexpr double kernel_max_fallback_percent[kind_count] = {
     0.01, // one meridian
     0.01, // short hop
     0.01, // parallel
-    3.5,  // special: 2.2%, the round values whose course lies within its bound of north
+    3.5,  // special: 2.5%, the round values whose course lies within its bound of north
     0.01, // uniform
     0.01, // near antipodes: latitudes of equal size and opposite signs certain
     7.0,  // ties: 4.2%, next to a rounding boundary by design
