@@ -97,16 +97,16 @@ constexpr Kind kinds[kind_count] = {
 constexpr double kernel_max_fallback_percent[kind_count] = {
     0.01, // identical: none
     0.01, // antipodes: none
-    40.0, // pole: 25%, the courses due north of a point towards a pole
+    0.06, // pole: 0.04%, courses within their bound of due north towards a pole
     0.01, // 180th meridian
     0.01, // opposite meridians
     0.01, // one meridian
     0.01, // short hop
     0.01, // parallel
-    10.0, // special: 6%, the poles among the round values
+    3.5,  // special: 2.5%, the round values whose course lies within its bound of north
     0.01, // uniform
-    8.0,  // near antipodes: 5%
-    30.0, // ties: 18%, next to a rounding boundary by design
+    0.01, // near antipodes: latitudes of equal size and opposite signs certain
+    7.0,  // ties: 4.2%, next to a rounding boundary by design
 };
 
 // The kernels this build and CPU run besides the scalar one, which is solve_pair itself.

@@ -27,19 +27,15 @@
 //    relative r: tan by at most |p| / (sin h cos h) = |p| (1 + tan^2 h) / tan h (r_t), sin s
 //    by |p| |cot s| (r_ss), cos s by |p| |tan s| (r_cs), sin d by |p| |cot d| (r_sd; 0 when
 //    d == 0, where both give sin d = 0 exactly), cos d by |p| |tan d| (r_cd), each to first
-//    order. With q, the three functions of each argument, and the roundings (the definition:
-//    three of 2^-64 and one of u; the kernel: two of u):
+//    order; the kernel computes them from its own function values. With q, the three
+//    functions of each argument, and the roundings (the definition: three of 2^-64 and one of
+//    u; the kernel: two of u):
 //      e_w = r_t + r_cs + r_cd + 3f + 2u    bounds t2 against 1 / W and w against W
 //      e_x = r_t + r_ss + r_sd + 3f + 2u    bounds t1 and the kernel's quotient against X
-//    to first order. Both are at most e = r_t + r_s + r_d + 3f + 2u, every term being at
-//    least zero, with r_s = r_ss + r_cs and r_d = r_sd + r_cd; as |cot y| + |tan y| =
-//    (sin^2 y + cos^2 y) / |sin y cos y| for any values of sin y and cos y but zero, the
-//    kernel computes r_t, r_s and r_d from its own function values with one division each
-//    (r_d = 0 where d == 0). A lane whose e exceeds 2^-20 is left to initial_course, and below
-//    that every product of (1 + e_i) and every quotient 1 / (1 + e) stays within (1 + 2^-17)
-//    of the first-order sum, as do the first-order r against the exact ones. (A product
-//    sin y cos y below the least normal double, 2^-1022, rounds to at most that, where the
-//    quotient's numerator is near 1: e is then far above 2^-20, as it is exactly.)
+//    to first order; a lane whose e_w or e_x exceeds 2^-20 is left to initial_course (but
+//    for r_cs and r_sd, step 7), and below that every product of (1 + e_i) and every quotient
+//    1 / (1 + e) stays within (1 + 2^-17) of the first-order sum, as do the first-order r
+//    against the exact ones.
 // 3. Through atan. |atan(x (1 + e)) - atan(x)| <= |x| e / (1 + x^2 (1 - e)^2) <= e / (2 (1 - e))
 //    for every x (the slope 1 / (1 + t^2) between x and x (1 + e)): each way's angle is within
 //    e / 2 (1 + 2^-17) of the exact one, whatever the lane's x. atan's own model adds 2^-60
@@ -49,8 +45,7 @@
 //    with 2^-52 for its addition of pi and 2^-52 for the double pi (1.3e-16 short) in place
 //    of the last two. Q and Q' each within e_x / 2 (1 + 2^-17) + 2^-60 + f pi/2. So the two
 //    ways' P + Q differ by at most
-//      E_rad = (e_w + e_x)(1 + 2^-17) + 4 * 2^-60 + 4 f pi/2 + 3 * 2^-52 + 2^-53,
-//    which is at most 2 e (1 + 2^-17) + 4 * 2^-60 + 4 f pi/2 + 3 * 2^-52 + 2^-53.
+//      E_rad = (e_w + e_x)(1 + 2^-17) + 4 * 2^-60 + 4 f pi/2 + 3 * 2^-52 + 2^-53.
 // 5. Degrees. Each later step is a monotone rounding of the same operation in both ways, so
 //    values that differ by x differ by at most x plus one ulp of the result afterwards: P + Q
 //    rounded (below 8: 2^-50), times 57.29577952 (below 360: 2^-44), 360 - B for a course
@@ -60,12 +55,28 @@
 //    negative zero nor, turned west, goes past 360 into its wrap; and only where ten times the
 //    course, rounded (2^-36), lies more than 10 E from a half (clear_of_half with
 //    tenths_margin(E)): both courses then round to the same tenth.
+// 7. Errors of the value. Where the latitudes are of equal size and opposite signs (the poles'
+//    pairs among them), s is pi/2 up to the rounding of its sum and cos s about 6.1e-17: r_cs
+//    passes 2^-20, yet w is small. cos s is cos(s + p)(1 + q) = (C + c)(1 + q) with |c| <=
+//    p |sin s| (1 + 2^-19) (p / |sin s| is below 2^-19 where r_ss is at most 2^-20), an error
+//    of the value more than of a share of it. With the rest of e_w, e'_w = r_t + r_cd + 3f + 2u
+//    at most 2^-20, each way's argument (the kernel's w, the definition's 1 / t2) is
+//    W (1 + n) + (T c / K)(1 + n), |n| <= e'_w (1 + 2^-17) (T = tan h, K = cos d exactly), and
+//    |T c / K| (1 + n) <= |w| r_cs (1 + 2^-16): the kernel's |w| r_cs is p |tan h sin s / cos d|
+//    up to 4u, free of its cos s. Step 3 takes the first part through atan, and atan's slope
+//    of at most 1 the second, so each way's angle lies within e'_w / 2 (1 + 2^-17) +
+//    |w| r_cs (1 + 2^-16) of the exact one, however large r_cs is; x and t1 likewise, with
+//    sin d's p |cos d| and e'_x = r_t + r_ss + 3f + 2u at most 2^-20. Step 4's sum
+//    (e_w + e_x)(1 + 2^-17) becomes
+//      (e'_w + e'_x)(1 + 2^-17) + 2 (|w| r_cs + |x| r_sd)(1 + 2^-16),
+//    the same where r_cs and r_sd are tiny, and a lane needs only e'_w, e'_x <= 2^-20.
 //
 // Why the fallback is conservative: the library is taken at 16 times the 1 ulp the scalar
 // functions document and 4 times what the vector ones do, every term is bounded from above,
 // and E carries a further factor of 1 + 2^-10 for the bound's own arithmetic. On uniform pairs
 // E is about 1e-12 degrees, far below the 0.05 a tenth leaves: lanes fall back only next to
-// the poles (a course within E of due north) and where a course lies on a rounding boundary.
+// the poles (a course within E of due north, or a tan h next to 0) and where a course lies on
+// a rounding boundary.
 #pragma once
 
 #include "geo/fast_solution.hpp"
@@ -86,6 +97,7 @@ constexpr double course_bound_slack = 1 + 0x1p-10;
 constexpr double course_fixed_relative = 3 * course_f + 2 * course_u;
 constexpr double course_fixed_radians =
     4 * course_argument_error + 4 * course_f * half_pi + 3 * 0x1p-52 + 0x1p-53;
+constexpr double course_value_factor = 2 * (1 + 0x1p-16); // step 7: both ways, and slack
 
 // Below, Math is a kernel's lanes (vector_math.hpp) or ScalarMath (scalar_math.hpp): the same
 // operations in the same order on a vector's lanes or on one double.
@@ -111,29 +123,43 @@ course_before_west(typename Math::doubles atan_w, typename Math::doubles atan_x)
     return (half_pi - atan_w + atan_x) * degrees_per_radian;
 }
 
-// Step 2 to 5: the bound E in degrees on how far a course from the kernel's function values
-// lies from initial_course's, or infinity where a relative term exceeds 2^-20 (d_is_zero:
-// d == 0.0 exactly).
+// Steps 3, 4 and 7: how far the two ways' atan of one argument may lie apart, from the part
+// rest of its relative error that is at most 2^-20 and the part value of cos s or sin d.
+template <typename Math>
+[[gnu::always_inline]] inline typename Math::doubles atan_spread(typename Math::doubles rest,
+                                                                 typename Math::doubles value,
+                                                                 typename Math::doubles argument) {
+    return rest * course_second_order + course_value_factor * Math::fabs(argument) * value;
+}
+
+// Step 2 to 5 and 7: the bound E in degrees on how far a course from the kernel's function
+// values (and its arguments w and x) lies from initial_course's, or infinity where a relative
+// term other than r_cs and r_sd exceeds 2^-20 (d_is_zero: d == 0.0 exactly).
 template <typename Math>
 [[gnu::always_inline]] inline typename Math::doubles
 course_error_degrees(typename Math::doubles tan_h, typename Math::doubles sin_s,
                      typename Math::doubles cos_s, typename Math::doubles sin_d,
-                     typename Math::doubles cos_d, typename Math::masks d_is_zero) {
+                     typename Math::doubles cos_d, typename Math::masks d_is_zero,
+                     const CourseArguments<Math>& arguments) {
     using doubles = typename Math::doubles;
     const double p = course_argument_error;
-    // Step 2: the relative errors of the functions, and the e that bounds both of w and x.
+    // Step 2: the relative errors of the functions, and of w and x.
     const doubles r_t = p * (1 + tan_h * tan_h) / tan_h;
-    const doubles r_s = p * (sin_s * sin_s + cos_s * cos_s) / Math::fabs(sin_s * cos_s);
+    const doubles r_ss = p * Math::fabs(cos_s / sin_s);
+    const doubles r_cs = p * Math::fabs(sin_s / cos_s);
     // Selections of values, not of divisions, so that no division stands in a branch.
-    const doubles r_d = p * (sin_d * sin_d + cos_d * cos_d) /
-                        Math::fabs(Math::select(d_is_zero, 1.0, sin_d) * cos_d) *
-                        Math::select(d_is_zero, 0.0, 1.0);
-    const doubles e = r_t + r_s + r_d + course_fixed_relative;
-    // Steps 3 and 4: through atan, the angles in radians; step 5: in degrees.
-    const doubles radians = 2 * e * course_second_order + course_fixed_radians;
+    const doubles r_sd = p * Math::fabs(cos_d / Math::select(d_is_zero, 1.0, sin_d)) *
+                         Math::select(d_is_zero, 0.0, 1.0);
+    const doubles r_cd = p * Math::fabs(sin_d / cos_d);
+    const doubles rest_w = r_t + r_cd + course_fixed_relative;
+    const doubles rest_x = r_t + r_ss + course_fixed_relative;
+    // Steps 3, 4 and 7: through atan, the angles in radians; step 5: in degrees.
+    const doubles radians = atan_spread<Math>(rest_w, r_cs, arguments.w) +
+                            atan_spread<Math>(rest_x, r_sd, arguments.x) + course_fixed_radians;
     const doubles error = (degrees_per_radian * (radians + 0x1p-50) + 0x1p-43) * course_bound_slack;
     // NaN fails here too.
-    const typename Math::masks small = e <= course_largest_relative;
+    const typename Math::masks small =
+        (rest_w <= course_largest_relative) & (rest_x <= course_largest_relative);
     // A constant, not a call: in a kernel's file a call could leave a copy of the function
     // compiled for the kernel's instructions, for the whole program to share.
     constexpr double no_bound = std::numeric_limits<double>::infinity();
@@ -149,7 +175,7 @@ course_certain(typename Math::doubles course, typename Math::doubles before_west
     return (before_west > error) & clear_of_half<Math>(course, tenths_margin(error));
 }
 
-// Steps 1 to 6 on one set of function values: the kernel's course (turned where west), its
+// Steps 1 to 7 on one set of function values: the kernel's course (turned where west), its
 // bound, and whether it prints initial_course's tenth. The lanes take it, and the tests'
 // audit takes it on the scalar functions' values.
 template <typename Math> struct CertifiedCourse {
@@ -169,7 +195,8 @@ certified_course(typename Math::doubles tan_h, typename Math::doubles sin_s,
     const doubles before_west =
         course_before_west<Math>(Math::atan(arguments.w), Math::atan(arguments.x));
     const doubles turned = Math::select(west, 360.0 - before_west, before_west);
-    const doubles error = course_error_degrees<Math>(tan_h, sin_s, cos_s, sin_d, cos_d, d_is_zero);
+    const doubles error =
+        course_error_degrees<Math>(tan_h, sin_s, cos_s, sin_d, cos_d, d_is_zero, arguments);
     return {turned, error, course_certain<Math>(turned, before_west, error)};
 }
 

@@ -20,77 +20,107 @@ constexpr double p = 0x1p-60; // the argument error of each function
 constexpr double f = 32 * u;  // its relative error
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// The bound of the certificate's argument, from the relative error that bounds both of w and x,
-// in units of p: e = r p + 3 f + 2 u (step 2), twice that with its second order, the atan terms
-// 4 p + 4 f pi/2 and the roundings 3 * 2^-52 + 2^-53 (steps 3 and 4), in degrees with the
-// roundings of the sum, the product and the turn west (step 5), times the slack 1 + 2^-10.
-double worked_bound(double r) {
-    const double e = r * p + 3 * f + 2 * u;
-    const double radians =
-        2 * e * (1 + 0x1p-17) + 4 * p + 4 * f * (3.141592653589793 / 2) + 3 * 0x1p-52 + 0x1p-53;
+// The bound of the certificate's argument, from the relative errors of w and x in units of p:
+// e' = r p + 3 f + 2 u each (step 2) without cos s's and sin d's r_cs and r_sd, their sum
+// with its second order, 2 (|w| r_cs + |x| r_sd) p (1 + 2^-16) (step 7), the atan terms 4 p +
+// 4 f pi/2 and the roundings 3 * 2^-52 + 2^-53 (steps 3 and 4), in degrees with the roundings
+// of the sum, the product and the turn west (step 5), times the slack 1 + 2^-10.
+double worked_bound(double rest_w, double r_cs, double rest_x, double r_sd, double w, double x) {
+    const double e_w = rest_w * p + 3 * f + 2 * u;
+    const double e_x = rest_x * p + 3 * f + 2 * u;
+    const double value = 2 * (std::fabs(w) * r_cs + std::fabs(x) * r_sd) * p * (1 + 0x1p-16);
+    const double radians = (e_w + e_x) * (1 + 0x1p-17) + value + 4 * p +
+                           4 * f * (3.141592653589793 / 2) + 3 * 0x1p-52 + 0x1p-53;
     return (57.29577952 * (radians + 0x1p-50) + 0x1p-43) * (1 + 0x1p-10);
 }
 
-// Step 2 to 5 on chosen function values. r_t = (1 + tan^2 h) / tan h, r_s = |cot s| + |tan s|,
-// r_d = |cot d| + |tan d| (0 where d is 0), in units of p; both of w and x take their sum.
+double bound_of(double tan_h, double sin_s, double cos_s, double sin_d, double cos_d, bool d_zero) {
+    return course_error_degrees<ScalarMath>(
+        tan_h, sin_s, cos_s, sin_d, cos_d, d_zero,
+        course_arguments<ScalarMath>(tan_h, sin_s, cos_s, sin_d, cos_d));
+}
+
+// Step 2 to 5 and 7 on chosen function values. r_t = (1 + tan^2 h) / tan h, r_ss = |cot s|,
+// r_cs = |tan s|, r_sd = |cot d| (0 where d is 0), r_cd = |tan d|, in units of p; w takes
+// r_t + r_cd and r_cs, x takes r_t + r_ss and r_sd.
 TEST(CourseCertificate, BoundIsTheArgumentsTermByTerm) {
     struct Case {
         double tan_h, sin_s, cos_s, sin_d, cos_d;
         bool d_zero;
-        double r; // worked out by hand
+        double rest_w, r_cs, rest_x, r_sd; // worked out by hand
+        double w, x; // the kernel's arguments: tan h cos s / cos d, sin d / (tan h sin s)
         const char* what;
     };
+    const double cos_half_pi = 6.123233995736766e-17; // cos of the double pi/2
     const Case cases[] = {
-        {1.0, 0.6, 0.8, 0.28, 0.96, false, 2 + 4.0 / 3 + 0.75 + 24.0 / 7 + 7.0 / 24,
-         "tan h = 1, a 3-4-5 half-sum, a 7-24-25 half-difference"},
-        {0.5, 0.8, -0.6, -0.28, 0.96, false, 2.5 + 0.75 + 4.0 / 3 + 24.0 / 7 + 7.0 / 24,
+        {1.0, 0.6, 0.8, 0.28, 0.96, false, 2 + 7.0 / 24, 0.75, 2 + 4.0 / 3, 24.0 / 7, 0.8 / 0.96,
+         0.28 / 0.6, "tan h = 1, a 3-4-5 half-sum, a 7-24-25 half-difference"},
+        {0.5, 0.8, -0.6, -0.28, 0.96, false, 2.5 + 7.0 / 24, 4.0 / 3, 2.5 + 0.75, 24.0 / 7,
+         -0.3 / 0.96, -0.7,
          "a half-sum past pi/2 and a negative half-difference: the terms are magnitudes"},
-        {2.0, 0.6, 0.8, 0.0, 1.0, true, 2.5 + 4.0 / 3 + 0.75,
-         "d == 0: no cot d, where sin d is 0 in both ways, and tan d 0"},
-        {1.0, 0.001, std::sqrt(1 - 1e-6), 0.28, 0.96, false,
-         2 + std::sqrt(1 - 1e-6) / 0.001 + 0.001 / std::sqrt(1 - 1e-6) + 24.0 / 7 + 7.0 / 24,
-         "a half-sum near 0: cot s far above tan s"},
-        {0x1p-39, 0.6, 0.8, 0.28, 0.96, false,
-         (1 + 0x1p-78) * 0x1p39 + 4.0 / 3 + 0.75 + 24.0 / 7 + 7.0 / 24,
+        {2.0, 0.6, 0.8, 0.0, 1.0, true, 2.5, 0.75, 2.5 + 4.0 / 3, 0.0, 1.6, 0.0,
+         "d == 0: no cot d, where sin d is 0 in both ways"},
+        {1.0, 0.001, std::sqrt(1 - 1e-6), 0.28, 0.96, false, 2 + 7.0 / 24,
+         0.001 / std::sqrt(1 - 1e-6), 2 + std::sqrt(1 - 1e-6) / 0.001, 24.0 / 7,
+         std::sqrt(1 - 1e-6) / 0.96, 280.0, "a half-sum near 0: cot s far above tan s"},
+        {0x1p-39, 0.6, 0.8, 0.28, 0.96, false, (1 + 0x1p-78) * 0x1p39 + 7.0 / 24, 0.75,
+         (1 + 0x1p-78) * 0x1p39 + 4.0 / 3, 24.0 / 7, 0x1p-39 * 0.8 / 0.96, 0x1p39 * 0.28 / 0.6,
          "tan h = 2^-39: r_t p = 2^-21, still below the largest relative 2^-20"},
+        {1.0, 1.0, cos_half_pi, -0.6, 0.8, false, 2 + 0.75, 1 / cos_half_pi, 2 + cos_half_pi,
+         4.0 / 3, cos_half_pi / 0.8, -0.6,
+         "latitudes of equal size and opposite signs: cos s the 6.1e-17 of pi/2, r_cs p 1.4%"},
+        {3.0, 1.0, cos_half_pi, -1.0, 0x1p-33, false, 10.0 / 3 + 0x1p33, 1 / cos_half_pi,
+         10.0 / 3 + cos_half_pi, 0x1p-33, 3 * cos_half_pi * 0x1p33, -1.0 / 3,
+         "the poles' pair: cos d 2^-33 as well"},
+        {1.0, 0.6, 0.8, 0x1p-41, 1.0, false, 2 + 0x1p-41, 0.75, 2 + 4.0 / 3, 0x1p41, 0.8,
+         0x1p-41 / 0.6, "sin d = 2^-41, d not 0: r_sd p = 2^-19, x next to 0"},
     };
     for (const Case& c : cases) {
-        const double error =
-            course_error_degrees<ScalarMath>(c.tan_h, c.sin_s, c.cos_s, c.sin_d, c.cos_d, c.d_zero);
-        const double want = worked_bound(c.r);
-        EXPECT_NEAR(error, want, want * 1e-12) << c.what;
+        const double want = worked_bound(c.rest_w, c.r_cs, c.rest_x, c.r_sd, c.w, c.x);
+        EXPECT_NEAR(bound_of(c.tan_h, c.sin_s, c.cos_s, c.sin_d, c.cos_d, c.d_zero), want,
+                    want * 1e-12)
+            << c.what;
     }
-    // The fixed terms in figures: twice e's 98u, 128u pi/2 for the atan, 7 * 2^-53 and 2^-50
-    // of roundings, 2^-43 in degrees: about 2.74e-12, far below the 0.05 of a tenth.
-    EXPECT_NEAR(worked_bound(0), 2.74e-12, 0.01e-12);
+    // The fixed terms in figures: e_w and e_x 98u each, 128u pi/2 for the atan, 7 * 2^-53 and
+    // 2^-50 of roundings, 2^-43 in degrees: about 2.74e-12, far below the 0.05 of a tenth.
+    EXPECT_NEAR(worked_bound(0, 0, 0, 0, 1, 1), 2.74e-12, 0.01e-12);
 }
 
-// Where a relative term passes 2^-20, or a value is not a number, there is no bound.
+// Where a relative term other than those of cos s and sin d passes 2^-20, or a value is not a
+// number, there is no bound (infinity or NaN, which no course passes); cos s and sin d next
+// to 0 still have one.
 TEST(CourseCertificate, NoBoundPastTheLargestRelativeTerm) {
     struct Case {
         double tan_h, sin_s, cos_s, sin_d, cos_d;
+        bool bound;
         const char* what;
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {0x1p-40, 0.6, 0.8, 0.28, 0.96, "tan h = 2^-40: r_t p just past 2^-20"},
-        {0x1p40, 0.6, 0.8, 0.28, 0.96, "tan h = 2^40: r_t p just past 2^-20"},
-        {1.0, 0x1p-41, 1.0, 0.28, 0.96, "sin s = 2^-41: r_ss p = 2^-19"},
-        {1.0, 1.0, 0x1p-41, 0.28, 0.96, "cos s = 2^-41: r_cs p = 2^-19"},
-        {1.0, 0.6, 0.8, 0x1p-41, 1.0, "sin d = 2^-41, d not 0: r_sd p = 2^-19"},
-        {1.0, 0.6, 0.8, 1.0, 0x1p-41, "cos d = 2^-41: r_cd p = 2^-19"},
-        {1.0, 0x1p-1030, 1.0, 0.28, 0.96, "sin s cos s below the least normal double"},
-        {1.0, 0.6, 0.8, 0x1p-1074, 1.0, "sin d the least double, d not 0"},
-        {1.0, 0.6, 0.0, 0.28, 0.96, "cos s = 0: an infinite term"},
-        {1.0, 0.6, 0.8, nan, 0.96, "sin d not a number"},
-        {nan, 0.6, 0.8, 0.28, 0.96, "tan h not a number"},
+        {0x1p-40, 0.6, 0.8, 0.28, 0.96, false, "tan h = 2^-40: r_t p just past 2^-20"},
+        {0x1p40, 0.6, 0.8, 0.28, 0.96, false, "tan h = 2^40: r_t p just past 2^-20"},
+        {1.0, 0x1p-41, 1.0, 0.28, 0.96, false, "sin s = 2^-41: r_ss p = 2^-19"},
+        {1.0, 0.6, 0.8, 1.0, 0x1p-41, false, "cos d = 2^-41: r_cd p = 2^-19"},
+        {1.0, 1.0, 0x1p-41, 0.28, 0.96, true,
+         "cos s = 2^-41: r_cs p = 2^-19, an error of the value"},
+        {1.0, 0.6, 0.8, 0x1p-41, 1.0, true, "sin d = 2^-41, d not 0: likewise"},
+        {1.0, 0.6, 0.0, 0.28, 0.96, false, "cos s = 0: an infinite term"},
+        {1.0, 0.6, 0.8, nan, 0.96, false, "sin d not a number"},
+        {nan, 0.6, 0.8, 0.28, 0.96, false, "tan h not a number"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(
-            course_error_degrees<ScalarMath>(c.tan_h, c.sin_s, c.cos_s, c.sin_d, c.cos_d, false),
-            infinity)
-            << c.what;
+        const double error = bound_of(c.tan_h, c.sin_s, c.cos_s, c.sin_d, c.cos_d, false);
+        EXPECT_EQ(error < infinity, c.bound) << c.what << ": " << error;
     }
+}
+
+// The poles' pairs in the lanes: a course the share alone could not bound is certain.
+TEST(CourseCertificate, PolesPairIsCertain) {
+    const double cos_half_pi = 6.123233995736766e-17;
+    const CertifiedCourse<ScalarMath> c =
+        certified_course<ScalarMath>(3.0, 1.0, cos_half_pi, -1.0, 0x1p-33, false, false);
+    EXPECT_TRUE(c.certain != 0) << c.course << " " << c.error;
+    EXPECT_LT(c.error, 1e-5);
 }
 
 // Step 6: the course before the turn west must pass the bound, on either side of the turn,
@@ -209,6 +239,26 @@ TEST(DistanceCertificate, NearMarginsAndTheirEdges) {
     EXPECT_FALSE(distance_fields_clear<ScalarMath>(-0x1p-60, 0.0, 0.0, near_margins.miles_tenths,
                                                    near_margins.nautical_tenths,
                                                    near_margins.kilometre_tenths));
+}
+
+// Two candidates answer in the lanes only where each field of one prints the other's tenth.
+TEST(DistanceCertificate, SameTenth) {
+    struct Case {
+        double a, b;
+        bool same;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.24, 1.2, true, "1.2 and 1.2"},
+        {1.26, 1.24, false, "1.3 and 1.2, 0.02 apart"},
+        {0.04, 0.0, true, "identical points' 0.0 and 0.0"},
+        {12429.94, 12429.96, false, "12429.9 and 12430.0 next to the antipode"},
+        {20004.56, 20004.64, true, "20004.6 kilometres from either side of it"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(same_tenth<ScalarMath>(c.a, c.b) != 0, c.same) << c.what;
+        EXPECT_EQ(same_tenth<ScalarMath>(c.b, c.a) != 0, c.same) << c.what;
+    }
 }
 
 // Step 4's candidates k of 1 - k 2^-53 from the form y (in steps of 2^-53): y itself widened

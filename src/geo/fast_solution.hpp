@@ -59,7 +59,10 @@
 //    acos(1) being +0 in both (tests/libm_accuracy). The two angles differ by at most twice
 //    that, the miles (acos * radius, rounded in each way) by M_4 = radius 2 (16 2^-51 + 2^-33)
 //    + 2^-39 = 9.21e-7, and the nautical miles and kilometres as in step 3. A field of the
-//    lanes is used only where it clears its half by ten times its margin, as in step 3.
+//    lanes is used only where it clears its half by ten times its margin, as in step 3. Two
+//    candidates: each through the kernel's acos, every field of both clear of its half so, and
+//    each field of one printing the tenth of the other's: c_ext is one of the two, whose
+//    fields print those tenths, whichever it is.
 //
 // Why the fallback is conservative: every error above is bounded from above and rounded up
 // (the constants below carry a further 2^-20), the library accuracy is taken at 16 times what
@@ -226,6 +229,15 @@ template <typename Math, typename Margin>
     const typename Math::masks in_range = (tenths >= 0.0) & (tenths < 1e9);
     const typename Math::doubles whole = Math::trunc(Math::select(in_range, tenths, 0.0));
     return in_range & (Math::fabs(tenths - whole - 0.5) > margin);
+}
+
+// Whether two values, each clear of its half (clear_of_half), print the same tenth: ten times
+// each, rounded, lies on the side of the half its exact value does, and adding 0.5 is exact
+// below 2^52.
+template <typename Math>
+[[gnu::always_inline]] inline typename Math::masks same_tenth(typename Math::doubles a,
+                                                              typename Math::doubles b) {
+    return Math::floor(a * 10 + 0.5) == Math::floor(b * 10 + 0.5);
 }
 
 // Whether the distance fields print the digits of every value within their margins (in tenths,

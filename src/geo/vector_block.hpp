@@ -97,10 +97,11 @@ template <typename Math>
             Math::select(special.special, 0.0, c.error), special.special | c.certain};
 }
 
-// The distance of each lane: from the far form, or from a near form's one candidate through
-// the kernel's acos (step 5 of fast_solution.hpp); whether its fields are certain; and the near
-// lanes left to the scalar acos of their candidates (two of them, or fields the kernel's acos
-// leaves too close to a half; near_one: near the point itself, else near its antipode).
+// The distance of each lane: from the far form, or from a near form's first candidate through
+// the kernel's acos (step 5 of fast_solution.hpp), with a second through it where there are
+// two; whether its fields are certain; and the near lanes left to the scalar acos of their
+// candidates (fields the kernel's acos leaves too close to a half, or two candidates that
+// print apart; near_one: near the point itself, else near its antipode).
 template <typename Math> struct DistanceLanes {
     typename Math::doubles miles;
     typename Math::doubles nautical_miles;
@@ -130,24 +131,42 @@ template <typename Math>
     const masks near = near_one | (forms.one_plus_c < near_form);
     doubles cosine = far_cosine<Math>(forms);
     masks one{};
+    masks two{};
+    doubles side{};
     NearSteps<Math> steps{};
-    // Step 4's candidates, in every lane of a block that has a near one; a lane with one takes
-    // the kernel's acos of it in place of the far form's.
+    // Step 4's candidates, in every lane of a block that has a near one; a lane with one or two
+    // takes the kernel's acos of its first in place of the far form's.
     if (any_lane<Math>(near)) {
         steps = near_steps<Math>(Math::select(near_one, forms.one_minus_c, forms.one_plus_c));
+        side = Math::select(near_one, 1.0, -1.0);
         one = near & (steps.first == steps.last);
-        cosine = Math::select(
-            one, near_candidate<Math>(steps.first, Math::select(near_one, 1.0, -1.0)), cosine);
+        two = near & (steps.last - steps.first == 1.0);
+        cosine = Math::select(one | two, near_candidate<Math>(steps.first, side), cosine);
     }
+    const masks candidate = one | two;
     const doubles miles = Math::acos(cosine) * earth_radius_miles;
     const doubles nautical_miles = miles * nautical_miles_per_mile;
     const doubles kilometres = miles / miles_per_kilometre;
     const masks clear = distance_fields_clear<Math>(
         miles, nautical_miles, kilometres,
-        Math::select(one, near_margins.miles_tenths, far_margins.miles_tenths),
-        Math::select(one, near_margins.nautical_tenths, far_margins.nautical_tenths),
-        Math::select(one, near_margins.kilometre_tenths, far_margins.kilometre_tenths));
-    const masks certain = clear & (one | ~near);
+        Math::select(candidate, near_margins.miles_tenths, far_margins.miles_tenths),
+        Math::select(candidate, near_margins.nautical_tenths, far_margins.nautical_tenths),
+        Math::select(candidate, near_margins.kilometre_tenths, far_margins.kilometre_tenths));
+    // The second candidate's fields, where they print the first's.
+    masks alike{};
+    if (any_lane<Math>(two)) {
+        const doubles other =
+            Math::acos(near_candidate<Math>(steps.last, side)) * earth_radius_miles;
+        const doubles other_nautical = other * nautical_miles_per_mile;
+        const doubles other_kilometres = other / miles_per_kilometre;
+        alike = two &
+                distance_fields_clear<Math>(other, other_nautical, other_kilometres,
+                                            near_margins.miles_tenths, near_margins.nautical_tenths,
+                                            near_margins.kilometre_tenths) &
+                same_tenth<Math>(miles, other) & same_tenth<Math>(nautical_miles, other_nautical) &
+                same_tenth<Math>(kilometres, other_kilometres);
+    }
+    const masks certain = clear & (one | alike | ~near);
     return {miles, nautical_miles, kilometres, certain, near_one, near & ~certain, steps};
 }
 
