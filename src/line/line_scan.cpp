@@ -166,9 +166,16 @@ void store_token(const char* line, std::size_t start, std::size_t chars, char* b
     }
 }
 
+// The last of the bytes the masks cover: where a line that runs on past them ends for the masks,
+// which then know only the tokens that end before it.
+constexpr std::uint64_t last_bit = std::uint64_t{1} << (mask_bits - 1);
+
 // The tokens a token at a time, for a line where a run is longer than its token: the rest of
-// it is the next token. ends holds the last bit, and every bit from the line's end on.
-int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, CoordTexts& texts) {
+// it is the next token. ends holds the last bit, and every bit from the line's end on; open
+// where the line runs on past the 64 bytes: then -1, nothing stored, unless four tokens end
+// before the last byte.
+int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, bool open,
+                    CoordTexts& texts) {
     const std::uint64_t stops = blanks | ends;
     // The bytes behind a line's end may be blanks too (the next line's, where the line lies
     // in the reader's block): a token starts at the first byte that is no blank or at the end,
@@ -177,29 +184,34 @@ int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, 
     const auto from = [](std::size_t place) {
         return place < mask_bits ? ~std::uint64_t{0} << place : 0;
     };
+    std::size_t starts[4];
+    std::size_t lengths[4];
+    int found = 0;
     std::size_t place = 0;
-    // Stores the next token into buffer; false at the end of the line.
-    const auto token = [&]<std::size_t text_chars>(char* buffer) {
+    for (const CoordSlot& slot : coord_slots) {
         const auto start = static_cast<std::size_t>(std::countr_zero(token_or_end & from(place)));
         if (((ends >> start) & 1) != 0) {
-            return false;
+            break;
         }
         const auto stop = static_cast<std::size_t>(std::countr_zero(stops & from(start + 1)));
-        const std::size_t chars = std::min(stop - start, text_chars);
-        store_token<text_chars>(line, start, chars, buffer);
-        place = start + chars;
-        return true;
-    };
+        starts[found] = start;
+        lengths[found] = std::min(stop - start, slot.text_chars);
+        place = start + lengths[found];
+        ++found;
+    }
+    // A token that reaches the last byte may run on past it.
+    if (open && (found < 4 || place >= mask_bits - 1)) {
+        return -1;
+    }
     int stored = 0;
-    if (token.template operator()<latitude_chars>(texts.latitude1)) {
-        ++stored;
-        if (token.template operator()<longitude_chars>(texts.longitude1)) {
-            ++stored;
-            if (token.template operator()<latitude_chars>(texts.latitude2)) {
-                ++stored;
-                stored += token.template operator()<longitude_chars>(texts.longitude2) ? 1 : 0;
-            }
+    for (const CoordSlot& slot : coord_slots) {
+        if (stored == found) {
+            break;
         }
+        char* const buffer = slot_text(texts, slot);
+        store_word(buffer, load_word(line + starts[stored]) & first_bytes[lengths[stored]]);
+        buffer[lengths[stored]] = '\0';
+        ++stored;
     }
     return stored;
 }
@@ -207,7 +219,8 @@ int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, 
 // The blanks and the end of the line's first 64 bytes as bit masks, and the place and length
 // of each of the first four runs of token characters from them with a few bit operations: a
 // line of odd blanks costs no branch for each of its characters. Returns -1, nothing stored,
-// where neither its length nor a zero byte ends the line among its first 64 bytes.
+// where the line runs on past its first 64 bytes and its four tokens do not all end before
+// the last of them.
 int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     LineMasks masks;
     // The bytes from the line's length on, which end it as a zero byte does.
@@ -221,11 +234,11 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     }
     const std::uint64_t blanks = masks.blanks;
     const std::uint64_t zeros = masks.zeros | past_end;
-    if (zeros == 0) {
-        return -1;
-    }
     // Every byte from the first zero one on ends the line; the bytes behind it may be anything.
-    const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1);
+    // A line that runs on past the 64 bytes ends at the last one for the masks: what they give
+    // holds where its four tokens end before it (most long lines of a file are pairs too).
+    const bool open = zeros == 0;
+    const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1) | last_bit;
     const std::uint64_t stops = blanks | ends;
     // The first character of each run of token characters, and the stop behind each run: every
     // run has one, as the end is among the 64 bytes.
@@ -235,7 +248,6 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     std::size_t lengths[4];
     // The last byte always ends the line, so no run starts there: a run that is not there
     // starts and stops at 63.
-    constexpr std::uint64_t last_bit = std::uint64_t{1} << (mask_bits - 1);
     for (std::size_t run = 0; run < 4; ++run) {
         starts[run] = static_cast<unsigned>(std::countr_zero(run_starts | last_bit));
         lengths[run] = static_cast<unsigned>(std::countr_zero(run_stops | last_bit)) - starts[run];
@@ -244,11 +256,15 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     }
     if (((lengths[0] > latitude_chars) | (lengths[1] > longitude_chars) |
          (lengths[2] > latitude_chars) | (lengths[3] > longitude_chars)) != 0) {
-        return scan_runs_split(line, blanks, ends, texts);
+        return scan_runs_split(line, blanks, ends, open, texts);
     }
     // Each token one whole run.
     const int stored = (starts[0] < mask_bits - 1) + (starts[1] < mask_bits - 1) +
                        (starts[2] < mask_bits - 1) + (starts[3] < mask_bits - 1);
+    // A run that stops at the last byte may run on past it.
+    if (open && (stored < 4 || starts[3] + lengths[3] >= mask_bits - 1)) [[unlikely]] {
+        return -1;
+    }
     switch (stored) {
     case 4:
         store_token<longitude_chars>(line, starts[3], lengths[3], texts.longitude2);
