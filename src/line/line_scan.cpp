@@ -174,10 +174,12 @@ constexpr std::uint64_t last_bit = std::uint64_t{1} << (mask_bits - 1);
 
 // The tokens a token at a time, for a line where a run is longer than its token: the rest of
 // it is the next token. ends holds the last bit, and every bit from the line's end on; open
-// where the line runs on past the 64 bytes: then -1, nothing stored, unless four tokens end
-// before the last byte.
-int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, bool open,
-                    CoordTexts& texts) {
+// where the line runs on past the 64 bytes: then -1 unless four tokens end before the last
+// byte, and the scan a character at a time, which then finds each token this one stored and
+// stores it over, stores them all.
+[[gnu::always_inline]] inline int scan_runs_split(const char* line, std::uint64_t blanks,
+                                                  std::uint64_t ends, bool open,
+                                                  CoordTexts& texts) {
     const std::uint64_t stops = blanks | ends;
     // The bytes behind a line's end may be blanks too (the next line's, where the line lies
     // in the reader's block): a token starts at the first byte that is no blank or at the end,
@@ -186,34 +188,33 @@ int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, 
     const auto from = [](std::size_t place) {
         return place < mask_bits ? ~std::uint64_t{0} << place : 0;
     };
-    std::size_t starts[4];
-    std::size_t lengths[4];
-    int found = 0;
     std::size_t place = 0;
-    for (const CoordSlot& slot : coord_slots) {
+    // Stores the next token into buffer; false at the end of the line.
+    const auto token = [&]<std::size_t text_chars>(char* buffer) {
         const auto start = static_cast<std::size_t>(std::countr_zero(token_or_end & from(place)));
         if (((ends >> start) & 1) != 0) {
-            break;
+            return false;
         }
         const auto stop = static_cast<std::size_t>(std::countr_zero(stops & from(start + 1)));
-        starts[found] = start;
-        lengths[found] = std::min(stop - start, slot.text_chars);
-        place = start + lengths[found];
-        ++found;
+        const std::size_t chars = std::min(stop - start, text_chars);
+        store_token<text_chars>(line, start, chars, buffer);
+        place = start + chars;
+        return true;
+    };
+    int stored = 0;
+    if (token.template operator()<latitude_chars>(texts.latitude1)) {
+        ++stored;
+        if (token.template operator()<longitude_chars>(texts.longitude1)) {
+            ++stored;
+            if (token.template operator()<latitude_chars>(texts.latitude2)) {
+                ++stored;
+                stored += token.template operator()<longitude_chars>(texts.longitude2) ? 1 : 0;
+            }
+        }
     }
     // A token that reaches the last byte may run on past it.
-    if (open && (found < 4 || place >= mask_bits - 1)) {
+    if (open && (stored < 4 || place >= mask_bits - 1)) [[unlikely]] {
         return -1;
-    }
-    int stored = 0;
-    for (const CoordSlot& slot : coord_slots) {
-        if (stored == found) {
-            break;
-        }
-        char* const buffer = slot_text(texts, slot);
-        store_word(buffer, load_word(line + starts[stored]) & first_bytes[lengths[stored]]);
-        buffer[lengths[stored]] = '\0';
-        ++stored;
     }
     return stored;
 }
@@ -221,8 +222,9 @@ int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, 
 // The place and length of each of the first four runs of token characters from the masks of
 // the line's first 64 bytes, with a few bit operations: blanks, and zeros, its zero bytes
 // (exact up to the first) and every byte from its length on. A line of odd blanks costs no
-// branch for each of its characters. Returns -1, nothing stored, where the line runs on past
-// the 64 bytes and its four tokens do not all end before the last of them.
+// branch for each of its characters. Returns -1 where the line runs on past the 64 bytes and
+// its four tokens do not all end before the last of them: nothing stored, or (a run longer
+// than its token) what the scan a character at a time stores over.
 [[gnu::always_inline]] inline int scan_from_masks(const char* line, std::uint64_t blanks,
                                                   std::uint64_t zeros, CoordTexts& texts) {
     // Every byte from the first zero one on ends the line; the bytes behind it may be anything.
