@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
 namespace tarvek {
 
@@ -109,39 +108,42 @@ template <typename Sink> class LineDriver {
         return taken * usual_line_bytes;
     }
 
-    // Whether the last piece take took was a pair of another layout: then more may follow.
+    // Whether the last piece take took was a pair of another layout: then more lines may follow
+    // that take_scanned_run takes.
     bool after_scanned() const { return scanned_; }
 
-    // Takes the pairs of any layout that follow each other at the start of the size bytes at
-    // text, where the reader has them as take does but untranslated from text mode, each a piece
-    // of at most scanned_piece_bytes through its newline: each scanned into the batch's next lane
-    // and taken as take would take it, as many as the batch and the sink have room for with
-    // nothing handed out (place is that of the first). Returns the bytes taken, whole pieces,
-    // up to the first piece that is no such pair; the caller takes that one with take.
+    // Takes the lines that follow each other at the start of the size bytes at text, where the
+    // reader has them as take does but untranslated from text mode, each a piece of at most
+    // scanned_piece_bytes through its newline: the pairs of any layout, scanned into the batch's
+    // next lane, and the lines held with no text of their own (a partial line, or a comment or
+    // blank line where nothing is echoed), each taken as take would take it, as many as the batch
+    // and the sink have room for with nothing handed out (place is that of the first). Returns
+    // the bytes taken, whole pieces, up to the first piece of any other kind; the caller takes
+    // that one with take. Only after a pair, which the lines it holds wait behind.
     std::size_t take_scanned_run(const char* text, std::size_t size, std::size_t place = 0) {
         LineBatch& batch = mixed_.batch;
         const std::size_t before = mixed_.lines;
-        if (batch.off || !sink_.room_for(most_batch_lines)) {
+        if (batch.off || batch.count == 0 || !sink_.room_for(most_batch_lines) ||
+            mixed_.text_size + scanned_piece_bytes > held_text_bytes) {
             return 0;
         }
-        std::size_t lines = before;
         std::size_t at = 0;
-        while (lines < most_batch_lines && !batch_full(batch)) {
+        while (mixed_.lines < most_batch_lines && !batch_full(batch)) {
             CoordTexts& texts = next_lane(mixed_).reading.texts;
             std::size_t bytes = 0;
             const int tokens = scan_piece_tokens(text + at, size - at, texts, bytes);
-            if (tokens < 0 || line_kind(tokens, texts) != LineKind::pair) {
+            if (tokens < 0) {
                 break;
             }
-            places_[lines] = place + at;
-            mixed_.order[lines++] = static_cast<std::uint8_t>(batch.count);
-            take_scanned_pair(batch);
+            const LineKind kind = line_kind(tokens, texts);
+            if (kind != LineKind::pair && kind != LineKind::partial && echo_ != 0) {
+                break;
+            }
+            places_[mixed_.lines] = place + at;
+            take_scanned_line(mixed_, text + at, bytes, kind, echo_);
             at += bytes;
         }
-        // A batch's lines are numbered from its first.
-        first_ = before == 0 ? lines_ + 1 : first_;
-        lines_ += lines - before;
-        mixed_.lines = lines;
+        lines_ += mixed_.lines - before;
         return at;
     }
 
