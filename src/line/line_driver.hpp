@@ -140,7 +140,12 @@ template <typename Sink> class LineDriver {
                 break;
             }
             places_[mixed_.lines] = place + at;
-            take_scanned_line(mixed_, text + at, bytes, kind, echo_);
+            // A pair costs no call.
+            if (kind == LineKind::pair) {
+                take_lane_pair(mixed_);
+            } else {
+                take_scanned_line(mixed_, text + at, bytes, kind, echo_);
+            }
             at += bytes;
         }
         lines_ += mixed_.lines - before;

@@ -96,6 +96,12 @@ inline PairReading& next_lane(MixedBatch& mixed) {
     return mixed.batch.lanes[mixed.batch.count];
 }
 
+// Takes a pair scanned into the next lane into the batch, which has room for it.
+inline void take_lane_pair(MixedBatch& mixed) {
+    mixed.order[mixed.lines++] = static_cast<std::uint8_t>(mixed.batch.count);
+    take_scanned_pair(mixed.batch);
+}
+
 // Takes the line take_other_line scanned into the next lane, of kind, into the batch: a pair
 // into that lane, any other line held behind the pairs before it. False where batches are off
 // and in the builds without them.
