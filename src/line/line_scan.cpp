@@ -136,6 +136,7 @@ constexpr std::size_t mask_bits = 64;
 struct LineMasks {
     std::uint64_t blanks = 0;
     std::uint64_t zeros = 0;
+    std::uint64_t newlines = 0; // exact up to the first
 };
 
 // Adds those of the chunks of line from byte first up to byte last to masks.
@@ -145,6 +146,7 @@ inline void add_chunk_masks(const char* line, std::size_t first, std::size_t las
         const ChunkMasks chunk = chunk_masks(line + at);
         masks.blanks |= chunk.blanks << at;
         masks.zeros |= chunk.zeros << at;
+        masks.newlines |= chunk.newlines << at;
     }
 }
 
@@ -296,16 +298,10 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
 int scan_piece_tokens(const char* text, std::size_t size, CoordTexts& texts, std::size_t& bytes) {
     static_assert(scanned_piece_bytes == mask_bits - 1 && mask_bits <= scan_buffer_bytes);
     LineMasks masks;
-    std::uint64_t newlines = 0;
-    for (std::size_t at = 0; at < mask_bits; at += mask_chunk) {
-        const ChunkMasks chunk = chunk_masks(text + at);
-        masks.blanks |= chunk.blanks << at;
-        masks.zeros |= chunk.zeros << at;
-        newlines |= chunk.newlines << at;
-    }
+    add_chunk_masks(text, 0, mask_bits, masks);
     // The piece ends at its newline, which must be among the bytes there and leave the last
     // of the 64 to end the line for the masks.
-    const auto newline = static_cast<std::size_t>(std::countr_zero(newlines | last_bit));
+    const auto newline = static_cast<std::size_t>(std::countr_zero(masks.newlines | last_bit));
     if (newline >= std::min(size, mask_bits - 1)) {
         return -1;
     }
