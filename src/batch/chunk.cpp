@@ -90,8 +90,9 @@ struct ChunkOut {
 
 // The pieces are scanned where they lie in the text, the last in the slack behind it.
 static_assert(scan_buffer_bytes <= piece_slack_bytes);
-// A usual line is one piece.
+// A usual line is one piece, and so is a line of scanned_piece_bytes through its newline.
 static_assert(usual_line_bytes == usual_piece_chars && usual_line_bytes <= piece_chars);
+static_assert(scanned_piece_bytes <= piece_chars);
 
 void evaluate_chunk(Chunk& chunk, int echo) {
     ChunkOut out{chunk.out, chunk.out_capacity};
@@ -105,6 +106,12 @@ void evaluate_chunk(Chunk& chunk, int echo) {
         // line tells that more may follow.
         if (driver.after_usual()) {
             at += driver.take_usual_run(text + at, size - at, at);
+            if (at == size) {
+                break;
+            }
+        } else if (driver.after_scanned()) {
+            // So does a pair of another layout.
+            at += driver.take_scanned_run(text + at, size - at, at);
             if (at == size) {
                 break;
             }

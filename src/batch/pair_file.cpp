@@ -48,8 +48,9 @@ using ConsoleDriver = LineDriver<PrintedLine>;
 
 // The pieces are scanned where they lie in the reader's block, the last in the slack behind it.
 static_assert(scan_buffer_bytes <= piece_slack_bytes);
-// A usual line is one piece.
+// A usual line is one piece, and so is a line of scanned_piece_bytes through its newline.
 static_assert(usual_line_bytes == usual_piece_chars && usual_line_bytes <= piece_chars);
+static_assert(scanned_piece_bytes <= piece_chars);
 
 // Before a read that may wait for a writer: every line read so far shows first.
 void print_before_waiting(void* driver) {
@@ -114,6 +115,12 @@ void run_open_pair_file(TextFile& file, const char* file_name, char* buffer,
             const char* in_place = nullptr;
             const std::size_t have = file.bytes_in_place(in_place);
             file.pass_pieces(driver.take_usual_run(in_place, have));
+        } else if (driver.after_scanned()) {
+            // So does a pair of another layout, each taken as it lies in the block, its
+            // carriage return untranslated: a blank to the scan, as its newline is.
+            const char* in_place = nullptr;
+            const std::size_t have = file.bytes_in_place(in_place);
+            file.pass_pieces(driver.take_scanned_run(in_place, have));
         }
         std::size_t length = 0;
         const char* piece = buffer;

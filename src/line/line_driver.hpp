@@ -60,12 +60,16 @@ template <typename Sink> class LineDriver {
         // for the copy's stores.
         usual_ = take_usual(mixed_, text, length);
         if (usual_) {
+            scanned_ = false;
             return held(place, number);
         }
         int tokens = 0;
+        const std::size_t pairs = mixed_.batch.count;
         if (take_other_line(mixed_, text, length, echo_, tokens)) {
+            scanned_ = mixed_.batch.count != pairs;
             return held(place, number);
         }
+        scanned_ = false;
         AtOnce out{sink_, number};
         evaluate_scanned_line(text, length, tokens, echo_, next_lane(mixed_), out);
         if (!out.go_on) {
@@ -102,6 +106,50 @@ template <typename Sink> class LineDriver {
         }
         lines_ += taken;
         return taken * usual_line_bytes;
+    }
+
+    // Whether the last piece take took was a pair of another layout: then more lines may follow
+    // that take_scanned_run takes.
+    bool after_scanned() const { return scanned_; }
+
+    // Takes the lines that follow each other at the start of the size bytes at text, where the
+    // reader has them as take does but untranslated from text mode, each a piece of at most
+    // scanned_piece_bytes through its newline: the pairs of any layout, scanned into the batch's
+    // next lane, and the lines held with no text of their own (a partial line, or a comment or
+    // blank line where nothing is echoed), each taken as take would take it, as many as the batch
+    // and the sink have room for with nothing handed out (place is that of the first). Returns
+    // the bytes taken, whole pieces, up to the first piece of any other kind; the caller takes
+    // that one with take. Only after a pair, which the lines it holds wait behind.
+    std::size_t take_scanned_run(const char* text, std::size_t size, std::size_t place = 0) {
+        LineBatch& batch = mixed_.batch;
+        const std::size_t before = mixed_.lines;
+        if (batch.off || batch.count == 0 || !sink_.room_for(most_batch_lines) ||
+            mixed_.text_size + scanned_piece_bytes > held_text_bytes) {
+            return 0;
+        }
+        std::size_t at = 0;
+        while (mixed_.lines < most_batch_lines && !batch_full(batch)) {
+            CoordTexts& texts = next_lane(mixed_).reading.texts;
+            std::size_t bytes = 0;
+            const int tokens = scan_piece_tokens(text + at, size - at, texts, bytes);
+            if (tokens < 0) {
+                break;
+            }
+            const LineKind kind = line_kind(tokens, texts);
+            if (kind != LineKind::pair && kind != LineKind::partial && echo_ != 0) {
+                break;
+            }
+            places_[mixed_.lines] = place + at;
+            // A pair costs no call.
+            if (kind == LineKind::pair) {
+                take_lane_pair(mixed_);
+            } else {
+                take_scanned_line(mixed_, text + at, bytes, kind, echo_);
+            }
+            at += bytes;
+        }
+        lines_ += mixed_.lines - before;
+        return at;
     }
 
     // Evaluates the lines held and hands them out in order; false when the sink stopped, as
@@ -177,7 +225,8 @@ template <typename Sink> class LineDriver {
     unsigned long long lines_;
     unsigned long long first_ = 0; // the number of the batch's first line
     std::size_t stopped_ = 0;
-    bool usual_ = false; // the last piece taken was a usual line
+    bool usual_ = false;   // the last piece taken was a usual line
+    bool scanned_ = false; // the last piece taken was a pair of another layout
     MixedBatch mixed_;
     std::array<std::size_t, most_batch_lines> places_{};
 };

@@ -57,12 +57,13 @@ bool scan_full_widths(const char* line, CoordTexts& out) {
 
 namespace {
 
-// The blanks and the zero bytes among the mask_chunk bytes at text, a bit a byte (the zero
-// bytes' exact up to the first). With the instructions every x86-64 has, 16 bytes at a time;
-// elsewhere a word's.
+// The blanks, the zero bytes and the newlines among the mask_chunk bytes at text, a bit a byte
+// (the zero bytes' exact up to the first, the newlines' too). With the instructions every x86-64
+// has, 16 bytes at a time; elsewhere a word's.
 struct ChunkMasks {
     std::uint64_t blanks;
     std::uint64_t zeros;
+    std::uint64_t newlines;
 };
 #if defined(__SSE2__)
 constexpr std::size_t mask_chunk = 16;
@@ -75,8 +76,8 @@ inline ChunkMasks chunk_masks(const char* text) {
     const auto bits = [](__m128i flags) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
     };
-    return {bits(_mm_or_si128(tab_to_cr, spaces)),
-            bits(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))};
+    return {bits(_mm_or_si128(tab_to_cr, spaces)), bits(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())),
+            bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))};
 }
 #else
 // The top bit of each byte of word that is a blank: 0x09 to 0x0D or 0x20, of the bytes below
@@ -99,7 +100,8 @@ constexpr std::uint64_t packed_flags(std::uint64_t flags) {
 constexpr std::size_t mask_chunk = sizeof(std::uint64_t);
 inline ChunkMasks chunk_masks(const char* text) {
     const std::uint64_t word = load_word(text);
-    return {packed_flags(blank_flags(word)), packed_flags(zero_byte_flags(word))};
+    return {packed_flags(blank_flags(word)), packed_flags(zero_byte_flags(word)),
+            packed_flags(zero_byte_flags(word ^ 0x0A0A0A0A0A0A0A0A))};
 }
 #endif
 
@@ -134,6 +136,7 @@ constexpr std::size_t mask_bits = 64;
 struct LineMasks {
     std::uint64_t blanks = 0;
     std::uint64_t zeros = 0;
+    std::uint64_t newlines = 0; // exact up to the first
 };
 
 // Adds those of the chunks of line from byte first up to byte last to masks.
@@ -143,6 +146,7 @@ inline void add_chunk_masks(const char* line, std::size_t first, std::size_t las
         const ChunkMasks chunk = chunk_masks(line + at);
         masks.blanks |= chunk.blanks << at;
         masks.zeros |= chunk.zeros << at;
+        masks.newlines |= chunk.newlines << at;
     }
 }
 
@@ -166,9 +170,18 @@ void store_token(const char* line, std::size_t start, std::size_t chars, char* b
     }
 }
 
+// The last of the bytes the masks cover: where a line that runs on past them ends for the masks,
+// which then know only the tokens that end before it.
+constexpr std::uint64_t last_bit = std::uint64_t{1} << (mask_bits - 1);
+
 // The tokens a token at a time, for a line where a run is longer than its token: the rest of
-// it is the next token. ends holds the last bit, and every bit from the line's end on.
-int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, CoordTexts& texts) {
+// it is the next token. ends holds the last bit, and every bit from the line's end on; open
+// where the line runs on past the 64 bytes: then -1 unless four tokens end before the last
+// byte, and the scan a character at a time, which then finds each token this one stored and
+// stores it over, stores them all.
+[[gnu::always_inline]] inline int scan_runs_split(const char* line, std::uint64_t blanks,
+                                                  std::uint64_t ends, bool open,
+                                                  CoordTexts& texts) {
     const std::uint64_t stops = blanks | ends;
     // The bytes behind a line's end may be blanks too (the next line's, where the line lies
     // in the reader's block): a token starts at the first byte that is no blank or at the end,
@@ -201,31 +214,26 @@ int scan_runs_split(const char* line, std::uint64_t blanks, std::uint64_t ends, 
             }
         }
     }
+    // A token that reaches the last byte may run on past it.
+    if (open && (stored < 4 || place >= mask_bits - 1)) [[unlikely]] {
+        return -1;
+    }
     return stored;
 }
 
-// The blanks and the end of the line's first 64 bytes as bit masks, and the place and length
-// of each of the first four runs of token characters from them with a few bit operations: a
-// line of odd blanks costs no branch for each of its characters. Returns -1, nothing stored,
-// where neither its length nor a zero byte ends the line among its first 64 bytes.
-int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
-    LineMasks masks;
-    // The bytes from the line's length on, which end it as a zero byte does.
-    const std::uint64_t past_end = length < mask_bits ? ~std::uint64_t{0} << length : 0;
-    // Nearly every line ends within its first 48 bytes: the last chunks only for the others.
-    constexpr std::size_t most_bits = 48;
-    constexpr std::uint64_t most_mask = (std::uint64_t{1} << most_bits) - 1;
-    add_chunk_masks(line, 0, most_bits, masks);
-    if (((masks.zeros | past_end) & most_mask) == 0) [[unlikely]] {
-        add_chunk_masks(line, most_bits, mask_bits, masks);
-    }
-    const std::uint64_t blanks = masks.blanks;
-    const std::uint64_t zeros = masks.zeros | past_end;
-    if (zeros == 0) {
-        return -1;
-    }
+// The place and length of each of the first four runs of token characters from the masks of
+// the line's first 64 bytes, with a few bit operations: blanks, and zeros, its zero bytes
+// (exact up to the first) and every byte from its length on. A line of odd blanks costs no
+// branch for each of its characters. Returns -1 where the line runs on past the 64 bytes and
+// its four tokens do not all end before the last of them: nothing stored, or (a run longer
+// than its token) what the scan a character at a time stores over.
+[[gnu::always_inline]] inline int scan_from_masks(const char* line, std::uint64_t blanks,
+                                                  std::uint64_t zeros, CoordTexts& texts) {
     // Every byte from the first zero one on ends the line; the bytes behind it may be anything.
-    const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1);
+    // A line that runs on past the 64 bytes ends at the last one for the masks: what they give
+    // holds where its four tokens end before it (most long lines of a file are pairs too).
+    const bool open = zeros == 0;
+    const std::uint64_t ends = ~((zeros & (~zeros + 1)) - 1) | last_bit;
     const std::uint64_t stops = blanks | ends;
     // The first character of each run of token characters, and the stop behind each run: every
     // run has one, as the end is among the 64 bytes.
@@ -235,7 +243,6 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     std::size_t lengths[4];
     // The last byte always ends the line, so no run starts there: a run that is not there
     // starts and stops at 63.
-    constexpr std::uint64_t last_bit = std::uint64_t{1} << (mask_bits - 1);
     for (std::size_t run = 0; run < 4; ++run) {
         starts[run] = static_cast<unsigned>(std::countr_zero(run_starts | last_bit));
         lengths[run] = static_cast<unsigned>(std::countr_zero(run_stops | last_bit)) - starts[run];
@@ -244,11 +251,15 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     }
     if (((lengths[0] > latitude_chars) | (lengths[1] > longitude_chars) |
          (lengths[2] > latitude_chars) | (lengths[3] > longitude_chars)) != 0) {
-        return scan_runs_split(line, blanks, ends, texts);
+        return scan_runs_split(line, blanks, ends, open, texts);
     }
     // Each token one whole run.
     const int stored = (starts[0] < mask_bits - 1) + (starts[1] < mask_bits - 1) +
                        (starts[2] < mask_bits - 1) + (starts[3] < mask_bits - 1);
+    // A run that stops at the last byte may run on past it.
+    if (open && (stored < 4 || starts[3] + lengths[3] >= mask_bits - 1)) [[unlikely]] {
+        return -1;
+    }
     switch (stored) {
     case 4:
         store_token<longitude_chars>(line, starts[3], lengths[3], texts.longitude2);
@@ -267,7 +278,36 @@ int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
     }
 }
 
+// The masks of a line of length characters, for scan_from_masks.
+int scan_masked(const char* line, std::size_t length, CoordTexts& texts) {
+    LineMasks masks;
+    // The bytes from the line's length on, which end it as a zero byte does.
+    const std::uint64_t past_end = length < mask_bits ? ~std::uint64_t{0} << length : 0;
+    // Nearly every line ends within its first 48 bytes: the last chunks only for the others.
+    constexpr std::size_t most_bits = 48;
+    constexpr std::uint64_t most_mask = (std::uint64_t{1} << most_bits) - 1;
+    add_chunk_masks(line, 0, most_bits, masks);
+    if (((masks.zeros | past_end) & most_mask) == 0) [[unlikely]] {
+        add_chunk_masks(line, most_bits, mask_bits, masks);
+    }
+    return scan_from_masks(line, masks.blanks, masks.zeros | past_end, texts);
+}
+
 } // namespace
+
+int scan_piece_tokens(const char* text, std::size_t size, CoordTexts& texts, std::size_t& bytes) {
+    static_assert(scanned_piece_bytes == mask_bits - 1 && mask_bits <= scan_buffer_bytes);
+    LineMasks masks;
+    add_chunk_masks(text, 0, mask_bits, masks);
+    // The piece ends at its newline, which must be among the bytes there and leave the last
+    // of the 64 to end the line for the masks.
+    const auto newline = static_cast<std::size_t>(std::countr_zero(masks.newlines | last_bit));
+    if (newline >= std::min(size, mask_bits - 1)) {
+        return -1;
+    }
+    bytes = newline + 1;
+    return scan_from_masks(text, masks.blanks, masks.zeros | ~std::uint64_t{0} << bytes, texts);
+}
 
 int scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
     // A short line's few characters cost less than the masks: a file of short lines takes

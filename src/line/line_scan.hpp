@@ -32,6 +32,16 @@ constexpr std::size_t scan_buffer_bytes = 72;
 // declined.
 int scan_tokens(const char* line, std::size_t length, CoordTexts& texts);
 
+// scan_tokens for the next piece of a reader's bytes, size of them at text as it read them,
+// with no translation from text mode, where the piece's newline is among its first 63 bytes:
+// then the piece is those bytes through the newline (set in bytes), whose tokens a carriage
+// return before the newline leaves as they are, being a blank as the newline is. Returns -1,
+// nothing stored, for a piece of any other length. Reads scan_buffer_bytes from text on.
+int scan_piece_tokens(const char* text, std::size_t size, CoordTexts& texts, std::size_t& bytes);
+
+// The most bytes of a piece scan_piece_tokens takes.
+constexpr std::size_t scanned_piece_bytes = 63;
+
 // The layout of nearly every line: four tokens of the full widths, one blank between them and
 // the first 33 characters printable ASCII, which no sscanf blank can be. Stores the tokens and
 // returns true, as scan_pair_line would store them, or returns false and stores nothing.

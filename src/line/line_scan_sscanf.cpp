@@ -27,4 +27,9 @@ int scan_tokens(const char* line, std::size_t length, CoordTexts& texts) {
     return scan_pair_line(line, length, texts);
 }
 
+// The reference build takes every piece from its reader, translated.
+int scan_piece_tokens(const char*, std::size_t, CoordTexts&, std::size_t&) {
+    return -1;
+}
+
 } // namespace tarvek

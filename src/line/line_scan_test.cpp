@@ -239,5 +239,56 @@ TEST(ScanTokens, AgreesWithSscanfAcrossTheLine) {
     }
 }
 
+// A piece where the reader has it, untranslated: lines of 0 to 70 characters of tokens and
+// blanks, some with a zero byte, a carriage return before the newline or none, over stale
+// bytes that hold newlines too, the bytes read ending anywhere in or after the line. Where
+// the newline is among the bytes read and the first 63, the same tokens and texts as the
+// general scan of the translated piece; else nothing stored.
+TEST(ScanPieceTokens, AgreesWithTheScanOfTheTranslatedPiece) {
+    std::mt19937 random(63);
+    const char chars[] = "0123456789NSEW:ab \t\r\v\f\x80\xff";
+    for (int round = 0; round < 200000; ++round) {
+        std::string line(random() % 71, ' ');
+        for (char& c : line) {
+            c = chars[random() % (sizeof chars - 1)];
+        }
+        if (round % 8 == 0 && !line.empty()) {
+            line[random() % line.size()] = '\0';
+        }
+        const bool crlf = random() % 2 == 0;
+        const std::string raw = line + (crlf ? "\r\n" : "\n");
+        std::vector<char> buffer(raw.size() + scan_buffer_bytes);
+        const char stale[] = "0123456789NSEW \n\r";
+        for (char& c : buffer) {
+            c = stale[random() % (sizeof stale - 1)];
+        }
+        std::memcpy(buffer.data(), raw.data(), raw.size());
+        const std::size_t size = random() % 4 == 0 ? random() % (raw.size() + 1) : raw.size();
+        CoordTexts got{};
+        CoordTexts want{};
+        for (CoordTexts* t : {&got, &want}) {
+            std::strcpy(t->latitude1, "kept");
+            std::strcpy(t->longitude1, "kept");
+            std::strcpy(t->latitude2, "kept");
+            std::strcpy(t->longitude2, "kept");
+        }
+        std::size_t bytes = 0;
+        const int stored = scan_piece_tokens(buffer.data(), size, got, bytes);
+        if (size < raw.size() || raw.size() > scanned_piece_bytes) {
+            ASSERT_EQ(stored, -1) << round;
+        } else {
+            const std::string piece = line + "\n";
+            std::vector<char> translated(piece.size() + scan_buffer_bytes, 'N');
+            std::memcpy(translated.data(), piece.data(), piece.size());
+            ASSERT_EQ(stored, scan_tokens(translated.data(), piece.size(), want)) << round;
+            ASSERT_EQ(bytes, raw.size()) << round;
+        }
+        ASSERT_STREQ(got.latitude1, want.latitude1) << round;
+        ASSERT_STREQ(got.longitude1, want.longitude1) << round;
+        ASSERT_STREQ(got.latitude2, want.latitude2) << round;
+        ASSERT_STREQ(got.longitude2, want.longitude2) << round;
+    }
+}
+
 } // namespace
 } // namespace tarvek

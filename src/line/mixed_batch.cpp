@@ -38,8 +38,7 @@ bool take_scanned_line(MixedBatch& mixed, const char* line, std::size_t length, 
     if (kind != LineKind::pair) {
         return hold_line(mixed, line, length, kind, echo);
     }
-    mixed.order[mixed.lines++] = static_cast<std::uint8_t>(batch.count);
-    take_scanned_pair(batch);
+    take_lane_pair(mixed);
     return true;
 }
 

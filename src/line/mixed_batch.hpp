@@ -96,6 +96,12 @@ inline PairReading& next_lane(MixedBatch& mixed) {
     return mixed.batch.lanes[mixed.batch.count];
 }
 
+// Takes a pair scanned into the next lane into the batch, which has room for it.
+inline void take_lane_pair(MixedBatch& mixed) {
+    mixed.order[mixed.lines++] = static_cast<std::uint8_t>(mixed.batch.count);
+    take_scanned_pair(mixed.batch);
+}
+
 // Takes the line take_other_line scanned into the next lane, of kind, into the batch: a pair
 // into that lane, any other line held behind the pairs before it. False where batches are off
 // and in the builds without them.
@@ -113,8 +119,15 @@ inline bool take_other_line(MixedBatch& mixed, const char* line, std::size_t len
                             int& tokens) {
     LineBatch& batch = mixed.batch;
     CoordTexts& texts = next_lane(mixed).reading.texts;
-    // Where batches are off, each line is scanned as it ever was.
-    tokens = batch.off ? scan_pair_line(line, length, texts) : scan_tokens(line, length, texts);
+    // Where batches are off, each line is scanned as it ever was. A line that starts with a
+    // colon is a comment whatever else it holds, as its first token starts there: a file of
+    // comments takes no scan.
+    if (!batch.off && length != 0 && line[0] == ':') {
+        texts.latitude1[0] = ':';
+        tokens = 1;
+    } else {
+        tokens = batch.off ? scan_pair_line(line, length, texts) : scan_tokens(line, length, texts);
+    }
     const LineKind kind = line_kind(tokens, texts);
     // With no pair before it, a line has nothing to wait for.
     if (kind != LineKind::pair && batch.count == 0) {
