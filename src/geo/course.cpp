@@ -36,11 +36,10 @@ double formula_course(const CourseAngles& g, const CourseTerms& t) {
 
 } // namespace
 
-// The one place the terms are computed: the fast distance's bound takes them to be the very
-// doubles the course uses. g++ takes the sine and cosine of one angle from one sincos where the
-// C library has it.
+// The one place a pair's terms are computed, the kernels' own on one double: the fast
+// distance's bound takes them to be the very doubles the course uses.
 CourseTerms course_terms(const CourseAngles& g) {
-    return {std::tan(g.h), std::sin(g.s), std::cos(g.s), std::sin(g.d), std::cos(g.d)};
+    return term_lanes<ScalarMath>(g);
 }
 
 CourseAngles course_angles(double lat1, double lon1, double lat2, double lon2) {

@@ -1,6 +1,7 @@
-// The angles the course takes the functions of, and the special meridians where it needs none,
-// written once for a kernel's lanes (vector_math.hpp) and for one double (ScalarMath): the
-// definition's course (initial_course) takes them as the kernels do, operation for operation.
+// The angles the course takes the functions of, those functions, and the special meridians
+// where it needs none, written once for a kernel's lanes (vector_math.hpp) and for one double
+// (ScalarMath): the definition's course (initial_course) takes them as the kernels do,
+// operation for operation.
 #pragma once
 
 #include "geo/geo.hpp"
@@ -54,6 +55,16 @@ template <typename Math, typename Points>
                              (~south1 & south2 & ~masks(Math::fabs(p.lat2) >= p.lat1));
     const masks due_north = (opposite & over_north) | (one_meridian & (p.lat1 <= p.lat2));
     return {opposite | one_meridian, Math::select(due_north, 360.0, 180.0)};
+}
+
+// The course's functions of the angles: a kernel's vector functions, or the C library's. A
+// sine and a cosine of each angle, not one sincos: the library's only vector sincos writes each
+// lane's two values through an address of the lane's own, and costs more than the two calls it
+// would replace; on one double g++ finds each sine beside its cosine and makes them one sincos
+// where the C library has it.
+template <typename Math>
+[[gnu::always_inline]] inline TermLanes<Math> term_lanes(const AngleLanes<Math>& g) {
+    return {Math::tan(g.h), Math::sin(g.s), Math::cos(g.s), Math::sin(g.d), Math::cos(g.d)};
 }
 
 // One pair's angles.

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tarvek {
 namespace {
@@ -164,81 +165,71 @@ TEST(CourseCertificate, CertainOnlyPastItsMargins) {
     }
 }
 
-// The far form's margins as the distance's argument works them out (step 3): M = 1.23e-7
-// miles, k M + 2^-39 nautical miles, M / 0.6215 + 2^-38 kilometres, and each field certain only
-// where ten times it lies more than ten times its margin from a half.
-TEST(DistanceCertificate, FarMarginsAndTheirEdges) {
+// The margins as the distance's argument works them out: the far form's (step 3), M = 1.23e-7
+// miles, and one candidate's through two acos (step 5), M_4 = radius 2 (16 2^-51 + 2^-60 2^27)
+// + 2^-39 = 9.21e-7 miles; from either, k M + 2^-39 nautical miles and M / 0.6215 + 2^-38
+// kilometres. Each field is certain only where ten times it lies more than ten times its
+// margin from a half, the near ones at the far end of the range too, and 0.0 (identical
+// points) with no margin to spare below.
+TEST(DistanceCertificate, MarginsAndTheirEdges) {
     using namespace fast_bound;
     const double c_error =
         (0x1p-45 * (1 + 0x1p-43) + 0x1p-49 * (1 + 0x1p-49) + u + 0x1p-57) * (1 + 0x1p-20);
     const double slope = 0x1p10 * (1 + 0x1p-24);
-    const double miles =
-        (3956.5525 * (slope * c_error + 2 * (16 * 0x1p-51 + p * slope)) + 0x1p-39) * (1 + 0x1p-20);
-    EXPECT_NEAR(far_margins.miles, miles, miles * 1e-12);
-    EXPECT_NEAR(far_margins.miles, 1.23e-7, 0.01e-7);
-    EXPECT_NEAR(far_margins.nautical_miles, (miles * 0.868976241 + 0x1p-39) * (1 + 0x1p-20), 1e-18);
-    EXPECT_NEAR(far_margins.kilometres, (miles / 0.6215 + 0x1p-38) * (1 + 0x1p-20), 1e-18);
-
-    const double clear = 1234.0; // every field of it far from a half
-    struct Field {
-        double margin;
-        int field;
+    struct Case {
+        const char* what;
+        const DistanceMargins& margins;
+        double miles; // worked out by hand
+        double miles_in_figures;
+        std::vector<double> halves; // ten times a field, at a half
+        bool (*certain)(double miles, double nautical_miles, double kilometres);
     };
-    for (const Field& m : {Field{far_margins.miles, 0}, Field{far_margins.nautical_miles, 1},
-                           Field{far_margins.kilometres, 2}}) {
-        for (const double side : {1.0, -1.0}) {
-            for (const double times : {5.0, 20.0}) {
-                double fields[3] = {clear, clear, clear};
-                fields[m.field] = (12345.5 + side * times * m.margin) / 10;
-                EXPECT_EQ(far_distance_certain<ScalarMath>(fields[0], fields[1], fields[2]) != 0,
-                          times > 10)
-                    << "field " << m.field << " at a half " << (side > 0 ? "+ " : "- ") << times
-                    << " margins";
-            }
-        }
-    }
-}
-
-// Step 5's margins, one candidate through two acos: M_4 = radius 2 (16 2^-51 + 2^-60 2^27) +
-// 2^-39 = 9.21e-7 miles, the units from it as in step 3, and each field certain only where ten
-// times it lies more than ten times its margin from a half, at the far end of the range too.
-TEST(DistanceCertificate, NearMarginsAndTheirEdges) {
-    using namespace fast_bound;
-    const double miles = (3956.5525 * 2 * (16 * 0x1p-51 + 0x1p-33) + 0x1p-39) * (1 + 0x1p-20);
-    EXPECT_NEAR(near_margins.miles, miles, miles * 1e-12);
-    EXPECT_NEAR(near_margins.miles, 9.21e-7, 0.01e-7);
-    EXPECT_NEAR(near_margins.nautical_miles, (miles * 0.868976241 + 0x1p-39) * (1 + 0x1p-20),
-                1e-18);
-    EXPECT_NEAR(near_margins.kilometres, (miles / 0.6215 + 0x1p-38) * (1 + 0x1p-20), 1e-18);
-    struct Field {
-        double margin;
-        int field;
+    const Case cases[] = {
+        {"far",
+         far_margins,
+         (3956.5525 * (slope * c_error + 2 * (16 * 0x1p-51 + p * slope)) + 0x1p-39) * (1 + 0x1p-20),
+         1.23e-7,
+         {12345.5},
+         [](double m, double n, double k) {
+             return far_distance_certain<ScalarMath>(m, n, k) != 0;
+         }},
+        {"near",
+         near_margins,
+         (3956.5525 * 2 * (16 * 0x1p-51 + 0x1p-33) + 0x1p-39) * (1 + 0x1p-20),
+         9.21e-7,
+         // Next to 0 and next to the antipode's 12429.9 miles (20004.5 kilometres).
+         {0.5, 124298.5, 200044.5},
+         [](double m, double n, double k) {
+             return distance_fields_clear<ScalarMath>(m, n, k, near_margins.miles_tenths,
+                                                      near_margins.nautical_tenths,
+                                                      near_margins.kilometre_tenths) != 0;
+         }},
     };
-    for (const Field& m : {Field{near_margins.miles, 0}, Field{near_margins.nautical_miles, 1},
-                           Field{near_margins.kilometres, 2}}) {
-        // Next to 0 and next to the antipode's 12429.9 miles (20004.5 kilometres).
-        for (const double half : {0.5, 124298.5, 200044.5}) {
-            for (const double side : {1.0, -1.0}) {
-                for (const double times : {5.0, 20.0}) {
-                    double fields[3] = {1234.0, 1234.0, 1234.0};
-                    fields[m.field] = (half + side * times * m.margin) / 10;
-                    EXPECT_EQ(distance_fields_clear<ScalarMath>(
-                                  fields[0], fields[1], fields[2], near_margins.miles_tenths,
-                                  near_margins.nautical_tenths, near_margins.kilometre_tenths) != 0,
-                              times > 10)
-                        << "field " << m.field << " at " << half << (side > 0 ? " + " : " - ")
-                        << times << " margins";
+    for (const Case& c : cases) {
+        const DistanceMargins& m = c.margins;
+        EXPECT_NEAR(m.miles, c.miles, c.miles * 1e-12) << c.what;
+        EXPECT_NEAR(m.miles, c.miles_in_figures, 0.01e-7) << c.what;
+        EXPECT_NEAR(m.nautical_miles, (c.miles * 0.868976241 + 0x1p-39) * (1 + 0x1p-20), 1e-18)
+            << c.what;
+        EXPECT_NEAR(m.kilometres, (c.miles / 0.6215 + 0x1p-38) * (1 + 0x1p-20), 1e-18) << c.what;
+
+        const double field_margins[3] = {m.miles, m.nautical_miles, m.kilometres};
+        for (int field = 0; field < 3; ++field) {
+            for (const double half : c.halves) {
+                for (const double side : {1.0, -1.0}) {
+                    for (const double times : {5.0, 20.0}) {
+                        double fields[3] = {1234.0, 1234.0, 1234.0}; // each far from a half
+                        fields[field] = (half + side * times * field_margins[field]) / 10;
+                        EXPECT_EQ(c.certain(fields[0], fields[1], fields[2]), times > 10)
+                            << c.what << ": field " << field << " at " << half
+                            << (side > 0 ? " + " : " - ") << times << " margins";
+                    }
                 }
             }
         }
+        EXPECT_TRUE(c.certain(0.0, 0.0, 0.0)) << c.what;
+        EXPECT_FALSE(c.certain(-0x1p-60, 0.0, 0.0)) << c.what;
     }
-    // Identical points: 0.0 in every unit, with no margin to spare below.
-    EXPECT_TRUE(distance_fields_clear<ScalarMath>(0.0, 0.0, 0.0, near_margins.miles_tenths,
-                                                  near_margins.nautical_tenths,
-                                                  near_margins.kilometre_tenths));
-    EXPECT_FALSE(distance_fields_clear<ScalarMath>(-0x1p-60, 0.0, 0.0, near_margins.miles_tenths,
-                                                   near_margins.nautical_tenths,
-                                                   near_margins.kilometre_tenths));
 }
 
 // Two candidates answer in the lanes only where each field of one prints the other's tenth.

@@ -1,6 +1,8 @@
 // Great-circle solution: course, distance and units of one evaluated pair.
 #pragma once
 
+#include "geo/scalar_math.hpp"
+
 #include <cmath>
 
 namespace tarvek {
@@ -43,15 +45,16 @@ inline void set_distance(PairResult& result, double miles) {
     result.kilometres = miles / miles_per_kilometre;
 }
 
-// The functions of the course's angles (course_angles.hpp): what the course computes and the
-// fast distance uses again.
-struct CourseTerms {
-    double tan_h;
-    double sin_s;
-    double cos_s;
-    double sin_d;
-    double cos_d;
+// The functions of the course's angles (course_angles.hpp), in a kernel's lanes or of one pair
+// (CourseTerms): what the course computes and the fast distance uses again.
+template <typename Math> struct TermLanes {
+    typename Math::doubles tan_h;
+    typename Math::doubles sin_s;
+    typename Math::doubles cos_s;
+    typename Math::doubles sin_d;
+    typename Math::doubles cos_d;
 };
+using CourseTerms = TermLanes<ScalarMath>;
 
 // Initial course in degrees from point 1 to point 2; arguments in radians. When terms is given,
 // it is filled with the course's terms, also on the meridians where the course itself needs

@@ -12,6 +12,9 @@ struct ScalarMath {
     using doubles = double;
     // 0 or 1: combined with & and |, as a vector's lanes are, without a branch.
     using masks = int;
+    static double sin(double x) { return std::sin(x); }
+    static double cos(double x) { return std::cos(x); }
+    static double tan(double x) { return std::tan(x); }
     static double atan(double x) { return std::atan(x); }
     static double sqrt(double x) { return std::sqrt(x); }
     static double trunc(double x) { return std::trunc(x); }

@@ -65,21 +65,6 @@ template <typename Math>
     return lanes;
 }
 
-// The course's functions, from the kernel's vector functions. A sine and a cosine of each
-// angle, not one sincos: the library's only vector sincos writes each lane's two values through
-// an address of the lane's own, and costs more than the two calls it would replace.
-template <typename Math> struct TermLanes {
-    typename Math::doubles tan_h;
-    typename Math::doubles sin_s;
-    typename Math::doubles cos_s;
-    typename Math::doubles sin_d;
-    typename Math::doubles cos_d;
-};
-template <typename Math>
-[[gnu::always_inline]] inline TermLanes<Math> term_lanes(const AngleLanes<Math>& g) {
-    return {Math::tan(g.h), Math::sin(g.s), Math::cos(g.s), Math::sin(g.d), Math::cos(g.d)};
-}
-
 // The course of each lane, its bound (0 on the special meridians, whose courses are
 // initial_course's exactly) and whether it is certain.
 template <typename Math> struct CourseLanes {
