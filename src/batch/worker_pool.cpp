@@ -56,28 +56,64 @@ std::size_t WorkerPool::start(std::size_t count) {
 }
 
 void WorkerPool::submit() {
+    std::condition_variable* wake = nullptr;
     {
         const std::lock_guard lock(mutex_);
         chunk(filled_).counted = false;
         chunk(filled_).done = false;
         ++filled_;
+        // A wake of a sleeping worker costs the writer about as long as 40 KiB of messages
+        // written: a chunk the writer needs no time soon is left to a worker still busy, which
+        // takes it when done, unless there are more waiting than such workers.
+        const std::size_t waiting = filled_ - taken_;
+        const std::size_t busy = workers_started_ - idle_count_;
+        const bool soon = filled_ - writing_ <= workers_started_;
+        if (soon || waiting > busy) {
+            wake = wake_idle();
+        }
     }
-    work_ready_.notify_one();
+    if (wake != nullptr) {
+        wake->notify_one();
+    }
+}
+
+// Under the lock: the worker that went idle last, told to look for work, or none.
+std::condition_variable* WorkerPool::wake_idle() {
+    if (idle_count_ == 0) {
+        return nullptr;
+    }
+    const std::size_t worker = idle_[--idle_count_];
+    woken_[worker] = true;
+    return &wakes_[worker];
 }
 
 Chunk& WorkerPool::wait(std::size_t sequence) {
     Chunk& c = chunk(sequence);
     std::unique_lock lock(mutex_);
+    writing_ = sequence;
+    // The busy workers have not come to it yet: an idle one takes it now.
+    if (sequence >= taken_) {
+        if (std::condition_variable* const wake = wake_idle()) {
+            wake->notify_one();
+        }
+    }
     chunk_done_.wait(lock, [&c] { return c.done; });
     return c;
 }
 
 void WorkerPool::stop() {
+    std::array<std::condition_variable*, most_chunks_in_flight> wakes{};
+    std::size_t count = 0;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        while (std::condition_variable* wake = wake_idle()) {
+            wakes[count++] = wake;
+        }
     }
-    work_ready_.notify_all();
+    for (std::size_t i = 0; i < count; ++i) {
+        wakes[i]->notify_one();
+    }
     for (std::size_t i = 0; i < workers_started_; ++i) {
         pthread_join(workers_[i], nullptr);
     }
@@ -110,16 +146,24 @@ void WorkerPool::number_chunks() {
         chunk_done_.notify_one();
     }
     // This worker takes the first to put together; the others may take the rest.
-    if (numbered_ - formatted_ > 1) {
-        work_ready_.notify_all();
+    for (std::size_t more = numbered_ - formatted_; more > 1; --more) {
+        std::condition_variable* const wake = wake_idle();
+        if (wake == nullptr) {
+            break;
+        }
+        wake->notify_one();
     }
 }
 
 void WorkerPool::work() {
     std::unique_lock lock(mutex_);
+    const std::size_t self = workers_joined_++;
     for (;;) {
-        work_ready_.wait(
-            lock, [this] { return stopping_ || formatted_ < numbered_ || taken_ < filled_; });
+        while (!stopping_ && formatted_ == numbered_ && taken_ == filled_) {
+            idle_[idle_count_++] = self;
+            woken_[self] = false;
+            wakes_[self].wait(lock, [this, self] { return woken_[self]; });
+        }
         if (stopping_) {
             return;
         }

@@ -45,6 +45,7 @@ class WorkerPool {
     static void* run(void* pool);
     void work();
     void number_chunks();
+    std::condition_variable* wake_idle();
 
     const TextFile& file_;
     const int echo_;
@@ -54,10 +55,18 @@ class WorkerPool {
     std::array<pthread_t, most_chunks_in_flight> workers_{};
     std::size_t workers_started_ = 0;
     std::mutex mutex_;
-    std::condition_variable work_ready_;
     std::condition_variable chunk_done_;
-    std::size_t filled_ = 0; // chunks handed to the workers
-    std::size_t taken_ = 0;  // chunks a worker has taken
+    // The workers waiting for work, each on its own, the one that went idle last on top: a
+    // wake tells one worker, and the pool knows how many are busy. workers_joined_ numbers
+    // them as they start.
+    std::array<std::condition_variable, most_chunks_in_flight> wakes_;
+    std::array<bool, most_chunks_in_flight> woken_{};
+    std::array<std::size_t, most_chunks_in_flight> idle_{};
+    std::size_t idle_count_ = 0;
+    std::size_t workers_joined_ = 0;
+    std::size_t filled_ = 0;  // chunks handed to the workers
+    std::size_t taken_ = 0;   // chunks a worker has taken
+    std::size_t writing_ = 0; // the chunk the writer waits for, or wrote last
     // Chunks whose line_base is known, which the lines of all those before give, and the
     // number of the line after them; the chunks among these whose messages a worker has
     // taken to put together, or that have none.
